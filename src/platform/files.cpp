@@ -1,0 +1,139 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "platform/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+[[noreturn]] void fail(const std::error_code& code) {
+  throw fs::filesystem_error("file operation", code);
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool folderExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+void createFolder(const std::string& path) {
+  if (folderExists(path) || fileExists(path)) throw VbError(vbFileAlreadyExists);
+  std::error_code ec;
+  if (!fs::create_directory(path, ec)) {
+    if (!folderExists(parentFolder(path))) throw VbError(vbPathNotFound);
+    fail(ec);
+  }
+}
+
+void createFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) fail(ec);
+}
+
+void deleteFolder(const std::string& path) {
+  if (!folderExists(path)) throw VbError(vbPathNotFound);
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) fail(ec);
+}
+
+void deleteFile(const std::string& path) {
+  if (!fileExists(path)) throw VbError(vbFileNotFound);
+  std::error_code ec;
+  fs::remove(path, ec);
+  if (ec) fail(ec);
+}
+
+void copyFile(const std::string& from, const std::string& to, bool overwrite) {
+  if (!fileExists(from)) throw VbError(vbFileNotFound);
+  if (!overwrite && fs::exists(to)) throw VbError(vbFileAlreadyExists);
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    if (!folderExists(parentFolder(to))) throw VbError(vbPathNotFound);
+    fail(ec);
+  }
+}
+
+void moveFile(const std::string& from, const std::string& to) {
+  if (!fileExists(from)) throw VbError(vbFileNotFound);
+  if (fs::exists(to)) throw VbError(vbFileAlreadyExists);
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) fail(ec);
+}
+
+long long fileLength(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) fail(ec);
+  return static_cast<long long>(size);
+}
+
+std::vector<std::string> listFiles(const std::string& folder) {
+  if (!folderExists(folder)) throw VbError(vbPathNotFound);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string parentFolder(const std::string& path) {
+  std::size_t at = path.find_last_of('/');
+  if (at == std::string::npos) return "";
+  return at == 0 ? "/" : path.substr(0, at);
+}
+
+std::string fileName(const std::string& path) {
+  std::size_t at = path.find_last_of('/');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void writeFileAtomically(const std::string& path, const std::string& bytes) {
+  std::string folder = parentFolder(path);
+  if (!folder.empty() && !folderExists(folder)) throw VbError(vbPathNotFound);
+  std::string twin = path + ".saving-" + std::to_string(::getpid());
+  {
+    std::ofstream out(twin, std::ios::binary | std::ios::trunc);
+    if (!out) throw VbError(vbPermissionDenied);
+    out << bytes;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(twin, ignored);
+      throw VbError(vbPathFileAccessError);
+    }
+  }
+  std::error_code ec;
+  fs::rename(twin, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(twin, ignored);
+    fail(ec);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// Files and folders, as the system's file-system component offers them. Failures throw VbError.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+bool fileExists(const std::string& path);    // a normal file (not a folder)
+bool folderExists(const std::string& path);
+void createFolder(const std::string& path);  // the parent must exist (error 76 otherwise); exists: error 58
+void createFolders(const std::string& path);  // every missing level
+void deleteFolder(const std::string& path);   // with all its contents; missing: error 76
+void deleteFile(const std::string& path);     // missing: error 53
+// Copies one file; an existing target is replaced only when `overwrite` (error 58 otherwise).
+void copyFile(const std::string& from, const std::string& to, bool overwrite = true);
+void moveFile(const std::string& from, const std::string& to);
+long long fileLength(const std::string& path);
+std::vector<std::string> listFiles(const std::string& folder);  // names, sorted
+
+// Path pieces with "/" as separator.
+std::string parentFolder(const std::string& path);  // without trailing slash
+std::string fileName(const std::string& path);
+std::string joinPath(const std::string& folder, const std::string& name);
+
+// Writes bytes to a file atomically: a temporary twin in the same folder is renamed over the target,
+// so an existing file is never left half-written.
+void writeFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+// Windows ("forms") and their controls as the system drives them. A form is a model the backend
+// renders: the logic sets properties and handles events; the backend shows, closes and clicks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/flash_control.h"
+
+namespace platform {
+
+class Form;
+class Ui;
+
+enum class ControlKind { Label, Image, OptionButton, CheckBox, Frame, TextBox };
+
+// Geometry is in twips (15 to a pixel on a 96 dpi screen).
+inline constexpr int kTwipsPerPixel = 15;
+
+class Control {
+ public:
+  Control(Form& form, std::string name, ControlKind kind);
+
+  const std::string& name() const { return name_; }
+  ControlKind kind() const { return kind_; }
+  Form& form() { return form_; }
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& caption);
+  const std::string& picture() const { return picture_; }
+  // Loads a picture file; a missing file throws error 53 and leaves the picture as it was.
+  void setPicture(const std::string& path);
+  bool visible() const { return visible_; }
+  void setVisible(bool visible);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  int value() const { return value_; }  // option button / check box: 0 or 1
+  void setValue(int value);
+  const std::string& fontName() const { return fontName_; }
+  void setFontName(const std::string& font) { fontName_ = font; }
+  int left = 0, top = 0, width = 1200, height = 300;
+
+  // The click handler the window's code installs.
+  std::function<void()> onClick;
+  // As the user: clicks an enabled, visible control (an option button is selected first).
+  void click();
+
+ private:
+  void changed();
+  Form& form_;
+  std::string name_;
+  ControlKind kind_;
+  std::string caption_, picture_, fontName_;
+  bool visible_ = true, enabled_ = true;
+  int value_ = 0;
+};
+
+class Timer {
+ public:
+  Timer(Form& form, std::string name, int intervalMs, bool enabled);
+  ~Timer();
+
+  const std::string& name() const { return name_; }
+  Form& form() { return form_; }
+  int interval() const { return interval_; }
+  void setInterval(int ms);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Ticks only while enabled, with an interval above 0, on a loaded form.
+  bool active() const;
+
+  std::function<void()> onTick;
+  void tick();  // runs the handler (the backend calls this)
+
+ private:
+  Form& form_;
+  std::string name_;
+  int interval_;
+  bool enabled_;
+};
+
+enum WindowState : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
+
+class Form {
+ public:
+  Form(Ui& ui, std::string name, std::string caption);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+  Ui& ui() { return ui_; }
+
+  // Loads the form when it is not loaded: controls take their design values, then Form_Load runs.
+  void load();
+  // Shows the form (loading it first). A modal show returns when the form has closed.
+  // Showing a form that is already shown modally throws error 400.
+  void show(bool modal = false, Form* owner = nullptr);
+  void hide();
+  // Unloads: Form_Unload may cancel; otherwise the form closes, its timers stop and its controls go.
+  void unload();
+  // As the user: the window's own close command.
+  void requestClose() { unload(); }
+  // As the user: a key press with this character code.
+  void keyPress(int keyAscii) { Form_KeyPress(keyAscii); }
+  // As the user or the window manager: a new outer size or state, followed by the resize event.
+  void userResize(int widthTwips, int heightTwips, int state = kWindowNormal);
+
+  bool loaded() const { return loaded_; }
+  bool visible() const { return visible_; }
+  bool modal() const { return modal_; }
+  Form* owner() const { return owner_; }
+
+  const std::string& caption() const { return caption_; }
+  void setCaption(const std::string& caption);
+  const std::string& picture() const { return picture_; }
+  void setPicture(const std::string& path);  // missing file: error 53
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // System menu with minimize and maximize buttons on the caption bar.
+  bool controlBox() const { return controlBox_; }
+  void setControlBox(bool shown);
+  std::uint32_t backColor = 0xFFFFFF;
+
+  // Outer geometry in twips. Setting width or height raises the resize event, as the toolkit does.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int left() const { return left_; }
+  int top() const { return top_; }
+  void setWidth(int twips);
+  void setHeight(int twips);
+  void setLeft(int twips);
+  void setTop(int twips);
+  int windowState() const { return windowState_; }
+  void setWindowState(int state);
+
+  Control& control(const std::string& name);  // unknown name: error 9 (as an unknown control would)
+  Timer& timer(const std::string& name);
+  FlashControl& movie(const std::string& name);
+  const std::map<std::string, std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  // Backend bookkeeping: the backend's own object for this form.
+  void* backendData = nullptr;
+  void notifyChanged();
+
+ protected:
+  // Design time: a subclass creates its controls here; runs at every load.
+  virtual void Design() {}
+  virtual void Form_Load() {}
+  virtual void Form_Unload(int& cancel) { (void)cancel; }
+  virtual void Form_Resize() {}
+  virtual void Form_KeyPress(int keyAscii) { (void)keyAscii; }
+
+  Control& addControl(const std::string& name, ControlKind kind, const std::string& caption = "");
+  Timer& addTimer(const std::string& name, int intervalMs, bool enabled);
+  FlashControl& addMovie(const std::string& name);
+  void setDesignSize(int widthTwips, int heightTwips) { width_ = widthTwips, height_ = heightTwips; }
+
+ private:
+  friend class Ui;
+  void closeWindow();
+
+  Ui& ui_;
+  std::string name_, caption_, designCaption_, picture_;
+  bool loaded_ = false, visible_ = false, modal_ = false, enabled_ = true, controlBox_ = true;
+  Form* owner_ = nullptr;
+  int width_ = 6000, height_ = 4000, left_ = 0, top_ = 0, windowState_ = kWindowNormal;
+  std::map<std::string, std::unique_ptr<Control>> controls_;
+  std::map<std::string, std::unique_ptr<Timer>> timers_;
+  std::map<std::string, std::unique_ptr<FlashControl>> movies_;
+};
+
+}  // namespace platform

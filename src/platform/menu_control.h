@@ -1,0 +1,78 @@
+// The menu bar's item model: items with keys, kinds, captions, icons, shortcuts and check marks.
+// Both backends share it; the real one draws it and reports clicks back through click().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+enum MenuItemKind : int { kMenuCommand = 0, kMenuCommand2 = 1, kMenuCheck = 2, kMenuSeparator = 3 };
+inline constexpr int kModifierCtrl = 2;
+
+// An item reference: the id the control gave an item, or the item's key.
+using MenuRef = std::variant<std::int32_t, std::string>;
+
+struct MenuItem {
+  std::int32_t id = 0;
+  std::string parentKey;  // "" for a top menu
+  std::string key;
+  int kind = kMenuCommand;
+  std::string caption;
+  std::string addedText;  // the caption the item was added with
+  std::string iconPath;   // "" for none
+  int modifiers = 0;
+  int virtualKey = 0;
+  int checked = 0;
+  bool enabled = true;
+  bool visible = true;
+};
+
+class MenuControl {
+ public:
+  // Adds an item at the end. `parent` is "" for a top menu.
+  void add(const std::string& parent, const std::string& key, int kind, const std::string& caption,
+           const std::string& iconPath, int modifiers, int virtualKey, int checked, bool enabled, bool visible);
+  // The id of the first item with this key; an id that names no item when none has it.
+  std::int32_t idOfKey(const std::string& key) const;
+  std::string keyOf(const MenuRef& ref) const;
+  std::string caption(const MenuRef& ref) const;
+  void setCaption(const MenuRef& ref, const std::string& caption);
+  std::string text(const MenuRef& ref) const;
+  void setEnabled(const MenuRef& ref, bool enabled);
+  bool enabled(const MenuRef& ref) const;
+  int checked(const MenuRef& ref) const;
+  void setChecked(const MenuRef& ref, int checked);
+  void clear();
+  void setColor(int index, std::uint32_t rgb);  // index 0..4
+  std::uint32_t color(int index) const { return colors_.at(static_cast<std::size_t>(index)); }
+
+  const std::vector<MenuItem>& items() const { return items_; }
+  std::vector<const MenuItem*> childrenOf(const std::string& parentKey) const;
+
+  // As the user: choosing an item toggles a check item's mark, then raises the click event.
+  void click(const MenuRef& ref);
+  // As the user: a shortcut raises the click of the item that carries it; false when none does.
+  bool pressShortcut(int modifiers, int virtualKey);
+
+  void onItemClick(std::function<void(std::int32_t id)> handler) { clickHandler_ = std::move(handler); }
+  // Told after every change, so a drawn menu bar can follow the model.
+  void onChanged(std::function<void()> handler) { changedHandler_ = std::move(handler); }
+
+ private:
+  MenuItem* find(const MenuRef& ref);
+  const MenuItem* find(const MenuRef& ref) const;
+  void changed();
+
+  std::vector<MenuItem> items_;
+  std::int32_t nextId_ = 1;
+  std::array<std::uint32_t, 5> colors_{};
+  std::function<void(std::int32_t)> clickHandler_;
+  std::function<void()> changedHandler_;
+};
+
+}  // namespace platform

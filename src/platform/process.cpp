@@ -1,0 +1,133 @@
+#include "platform/process.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace platform {
+
+std::vector<std::string> splitCommandLine(const std::string& line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+      if (line[i] == '\\') {
+        std::size_t slashes = 0;
+        while (i < n && line[i] == '\\') ++slashes, ++i;
+        if (i < n && line[i] == '"') {
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2 == 1) {
+            arg += '"';
+            ++i;
+          }
+        } else {
+          arg.append(slashes, '\\');
+        }
+      } else if (line[i] == '"') {
+        if (quoted && i + 1 < n && line[i + 1] == '"') {
+          arg += '"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += line[i++];
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+std::string quotePath(const std::string& path) {
+  if (path.find('"') != std::string::npos) throw VbError(vbBadFileName, "A path may not hold a double quote");
+  // A trailing backslash would escape the closing quote.
+  std::string body = path;
+  if (!body.empty() && body.back() == '\\') body += '\\';
+  return "\"" + body + "\"";
+}
+
+int ChildProcess::wait() {
+  if (exitCode_) return *exitCode_;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) throw VbError(vbPathFileAccessError, "The child process could not be awaited");
+  }
+  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return *exitCode_;
+}
+
+bool ChildProcess::running() {
+  if (exitCode_) return false;
+  int status = 0;
+  pid_t done = ::waitpid(pid_, &status, WNOHANG);
+  if (done == 0) return true;
+  if (done == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  else exitCode_ = -1;
+  return false;
+}
+
+std::optional<ChildProcess> startProcess(const std::string& commandLine, const ProcessOptions& options) {
+  std::vector<std::string> args = splitCommandLine(commandLine);
+  if (args.empty() || args[0].empty()) return std::nullopt;
+  if (args[0].size() > 4 && lcase(right(args[0], 4)) == ".exe") args[0].resize(args[0].size() - 4);
+
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (options.hidden) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = 0;
+  int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return std::nullopt;
+  if (options.highPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), -5);  // only root may; else ignored
+  return ChildProcess(pid);
+}
+
+std::vector<std::string> runningProcessNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::string currentDirectory() {
+  std::error_code ec;
+  auto path = std::filesystem::current_path(ec);
+  return ec ? "" : path.string();
+}
+
+void setCurrentDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) throw VbError(vbPathNotFound);
+}
+
+}  // namespace platform

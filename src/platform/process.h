@@ -1,0 +1,51 @@
+// Child processes started from a command line, without a shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// Splits a command line into arguments by the Windows rules: blanks separate, double quotes group,
+// backslashes escape a quote only where they stand before one.
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// Puts a path in double quotes for a command line. A path that itself holds a double quote could
+// add arguments of its own, so it is refused with error 52.
+std::string quotePath(const std::string& path);
+
+struct ProcessOptions {
+  bool hidden = true;         // no window: standard input and output go to /dev/null
+  bool highPriority = false;  // raised scheduling priority where the user may raise it
+};
+
+// A started child. Destroying the object does not stop the child.
+class ChildProcess {
+ public:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  pid_t pid() const { return pid_; }
+  // Blocks until the child has ended; the exit code (128 + signal for a killed child).
+  int wait();
+  // True while the child runs (reaps it when it has ended).
+  bool running();
+  std::optional<int> exitCode() const { return exitCode_; }
+
+ private:
+  pid_t pid_;
+  std::optional<int> exitCode_;
+};
+
+// Starts the program named by the command line's first argument (a trailing ".exe" is dropped,
+// a bare name is looked up on PATH). Nothing when the program cannot be started.
+std::optional<ChildProcess> startProcess(const std::string& commandLine, const ProcessOptions& options = {});
+
+// Names of the running processes (the executable's file name), as the process list shows them.
+std::vector<std::string> runningProcessNames();
+
+std::string currentDirectory();
+void setCurrentDirectory(const std::string& path);  // missing folder: error 76
+
+}  // namespace platform

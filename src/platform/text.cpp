@@ -1,0 +1,134 @@
+#include "platform/text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+std::vector<std::string> splitFields(std::string_view text, std::string_view separator) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      fields.emplace_back(text.substr(start));
+      return fields;
+    }
+    fields.emplace_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+}
+
+std::string joinFields(const std::vector<std::string>& fields, std::string_view separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) joined += separator;
+    joined += fields[i];
+  }
+  return joined;
+}
+
+std::string lcase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string ucase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trim(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::size_t instr(std::string_view text, std::string_view needle) {
+  std::size_t at = text.find(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::size_t instrRev(std::string_view text, std::string_view needle) {
+  std::size_t at = text.rfind(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string mid(std::string_view text, long long start, long long length) {
+  if (start < 1 || length < 0) throw VbError(vbInvalidProcedureCall);
+  auto from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return "";
+  return std::string(text.substr(from, static_cast<std::size_t>(length)));
+}
+
+std::string mid(std::string_view text, long long start) {
+  if (start < 1) throw VbError(vbInvalidProcedureCall);
+  auto from = static_cast<std::size_t>(start - 1);
+  return from >= text.size() ? "" : std::string(text.substr(from));
+}
+
+std::string left(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
+
+std::string right(std::string_view text, std::size_t length) {
+  return length >= text.size() ? std::string(text) : std::string(text.substr(text.size() - length));
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+double val(std::string_view text) {
+  std::string digits;
+  bool seenPoint = false;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) digits += text[i++];
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t') continue;  // Val ignores blanks inside the number
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+      digits += c;
+    } else {
+      break;
+    }
+  }
+  return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
+}
+
+std::string numberText(long long value) { return std::to_string(value); }
+
+std::string decimalText(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+}  // namespace platform

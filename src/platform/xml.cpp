@@ -1,0 +1,215 @@
+#include "platform/xml.h"
+
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+std::vector<XmlNode> select(const pugi::xml_node& from, const std::string& xpath) {
+  if (!from) throw VbError(vbObjectVariableNotSet);
+  pugi::xpath_node_set found;
+  try {
+    found = from.select_nodes(xpath.c_str());
+  } catch (const pugi::xpath_exception& e) {
+    throw VbError(vbInvalidProcedureCall, e.what());
+  }
+  std::vector<XmlNode> nodes;
+  for (const auto& hit : found) {
+    if (hit.node()) nodes.emplace_back(hit.node());
+  }
+  return nodes;
+}
+
+void collectText(const pugi::xml_node& node, std::string& out) {
+  for (auto child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      out += child.value();
+    } else if (child.type() == pugi::node_element) {
+      collectText(child, out);
+    }
+  }
+}
+
+}  // namespace
+
+XmlNode::XmlNode() : node_(std::make_unique<pugi::xml_node>()) {}
+XmlNode::XmlNode(const pugi::xml_node& node) : node_(std::make_unique<pugi::xml_node>(node)) {}
+XmlNode::~XmlNode() = default;
+XmlNode::XmlNode(const XmlNode& other) : node_(std::make_unique<pugi::xml_node>(*other.node_)) {}
+XmlNode& XmlNode::operator=(const XmlNode& other) {
+  *node_ = *other.node_;
+  return *this;
+}
+
+bool XmlNode::isNull() const { return !*node_; }
+
+std::string XmlNode::name() const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  return node_->name();
+}
+
+std::string XmlNode::text() const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  std::string out;
+  collectText(*node_, out);
+  return out;
+}
+
+void XmlNode::setText(const std::string& text) {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  while (node_->first_child()) node_->remove_child(node_->first_child());
+  node_->append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+std::optional<std::string> XmlNode::attribute(const std::string& name) const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  pugi::xml_attribute attr = node_->attribute(name.c_str());
+  if (!attr) return std::nullopt;
+  return std::string(attr.value());
+}
+
+void XmlNode::setAttribute(const std::string& name, const std::string& value) {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  pugi::xml_attribute attr = node_->attribute(name.c_str());
+  if (!attr) attr = node_->append_attribute(name.c_str());
+  attr.set_value(value.c_str());
+}
+
+std::vector<XmlNode> XmlNode::children() const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  std::vector<XmlNode> out;
+  for (auto child : node_->children()) {
+    if (child.type() == pugi::node_element) out.emplace_back(child);
+  }
+  return out;
+}
+
+XmlNode XmlNode::appendElement(const std::string& name) {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  return XmlNode(node_->append_child(name.c_str()));
+}
+
+void XmlNode::remove() {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  node_->parent().remove_child(*node_);
+  *node_ = pugi::xml_node();
+}
+
+std::vector<XmlNode> XmlNode::selectNodes(const std::string& xpath) const { return select(*node_, xpath); }
+
+XmlNode XmlNode::selectSingleNode(const std::string& xpath) const {
+  auto nodes = selectNodes(xpath);
+  return nodes.empty() ? XmlNode() : nodes.front();
+}
+
+std::string XmlNode::base64Value() const { return base64Decode(text()); }
+void XmlNode::setBase64Value(const std::string& bytes) { setText(base64Encode(bytes)); }
+
+XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::load(const std::string& path) {
+  doc_->reset();
+  if (!fileExists(path)) return false;
+  pugi::xml_parse_result result = doc_->load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration);
+  if (!result || !doc_->document_element()) {
+    doc_->reset();
+    return false;
+  }
+  return true;
+}
+
+bool XmlDocument::loadXML(const std::string& text) {
+  doc_->reset();
+  pugi::xml_parse_result result = doc_->load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration);
+  if (!result || !doc_->document_element()) {
+    doc_->reset();
+    return false;
+  }
+  return true;
+}
+
+std::string XmlDocument::xml() const {
+  std::ostringstream out;
+  doc_->save(out, "\t", pugi::format_raw);
+  return out.str();
+}
+
+void XmlDocument::save(const std::string& path) const {
+  if (isEmpty()) throw VbError(vbInvalidProcedureCall, "The document is empty");
+  writeFileAtomically(path, xml());
+}
+
+bool XmlDocument::isEmpty() const { return !doc_->document_element(); }
+
+XmlNode XmlDocument::documentElement() const { return XmlNode(doc_->document_element()); }
+
+XmlNode XmlDocument::createRoot(const std::string& name) {
+  doc_->reset();
+  return XmlNode(doc_->append_child(name.c_str()));
+}
+
+std::vector<XmlNode> XmlDocument::selectNodes(const std::string& xpath) const { return select(*doc_, xpath); }
+
+XmlNode XmlDocument::selectSingleNode(const std::string& xpath) const {
+  auto nodes = selectNodes(xpath);
+  return nodes.empty() ? XmlNode() : nodes.front();
+}
+
+std::string base64Encode(const std::string& bytes) {
+  static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                 static_cast<unsigned char>(bytes[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out += alphabet[(v >> s) & 0x3F];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += alphabet[(v >> 18) & 0x3F];
+    out += alphabet[(v >> 12) & 0x3F];
+    out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 0x3F] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::string base64Decode(const std::string& text) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::string out;
+  unsigned buffer = 0;
+  int bits = 0;
+  bool padding = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
+    if (c == '=') {
+      padding = true;
+      continue;
+    }
+    int v = value(c);
+    if (v < 0 || padding) throw VbError(vbInvalidProcedureCall, "Invalid Base64 text");
+    buffer = (buffer << 6) | static_cast<unsigned>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((buffer >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// XML documents as the system uses them: load, select by XPath, read and edit, save. Over pugixml.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+class xml_node;
+}  // namespace pugi
+
+namespace platform {
+
+class XmlNode {
+ public:
+  XmlNode();
+  explicit XmlNode(const pugi::xml_node& node);
+  ~XmlNode();
+  XmlNode(const XmlNode& other);
+  XmlNode& operator=(const XmlNode& other);
+
+  bool isNull() const;
+  std::string name() const;
+  // All text below the node, as MSXML's text property gives it.
+  std::string text() const;
+  void setText(const std::string& text);
+  // The attribute's value, or nothing when the node has no such attribute.
+  std::optional<std::string> attribute(const std::string& name) const;
+  void setAttribute(const std::string& name, const std::string& value);
+  std::vector<XmlNode> children() const;  // element children
+  XmlNode appendElement(const std::string& name);
+  void remove();  // removes this node from its parent
+
+  // XPath selection relative to this node. A malformed path throws error 5; a null node error 91.
+  std::vector<XmlNode> selectNodes(const std::string& xpath) const;
+  XmlNode selectSingleNode(const std::string& xpath) const;
+
+  // The "bin.base64" data type: the node's text decoded, or bytes encoded into it.
+  std::string base64Value() const;
+  void setBase64Value(const std::string& bytes);
+
+ private:
+  std::unique_ptr<pugi::xml_node> node_;
+};
+
+class XmlDocument {
+ public:
+  XmlDocument();
+  ~XmlDocument();
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  // Replace the content; false (document left empty) when the file is missing or malformed.
+  bool load(const std::string& path);
+  bool loadXML(const std::string& text);
+  // Writes the document. Failures throw; an existing file is replaced whole or not at all.
+  void save(const std::string& path) const;
+  std::string xml() const;
+
+  bool isEmpty() const;
+  // The document element; null when the document is empty.
+  XmlNode documentElement() const;
+  XmlNode createRoot(const std::string& name);
+  std::vector<XmlNode> selectNodes(const std::string& xpath) const;
+  XmlNode selectSingleNode(const std::string& xpath) const;
+
+ private:
+  std::unique_ptr<pugi::xml_document> doc_;
+};
+
+std::string base64Encode(const std::string& bytes);
+// Decodes Base64 text, skipping white space; invalid text throws error 5.
+std::string base64Decode(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ansi_text.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "support/temp_folder.h"
+
+using namespace platform;
+
+TEST(Text, FieldsSplitAtEveryAeWithoutEscaping) {
+  EXPECT_EQ(splitFields("a\xC3\xA6" "b\xC3\xA6"), (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(splitFields(""), (std::vector<std::string>{""}));
+  EXPECT_EQ(joinFields({"New", "New"}), "New\xC3\xA6New");
+}
+
+TEST(Text, PositionsAreOneBasedAsTheSystemCountsThem) {
+  EXPECT_EQ(instr("setup_abc.exe", "_"), 6u);
+  EXPECT_EQ(instrRev("a.exe.exe", ".exe"), 6u);
+  EXPECT_EQ(instr("abc", "x"), 0u);
+  EXPECT_EQ(mid("setup_abc.exe", 7, 3), "abc");
+  EXPECT_EQ(mid("abc", 5, 2), "");
+  EXPECT_THROW(mid("abc", 0, 1), VbError);
+}
+
+TEST(Text, ValReadsTheLeadingNumberOnly) {
+  EXPECT_DOUBLE_EQ(val("  150px"), 150);
+  EXPECT_DOUBLE_EQ(val("12.5.3"), 12.5);
+  EXPECT_DOUBLE_EQ(val("abc"), 0);
+  EXPECT_DOUBLE_EQ(val("-3"), -3);
+  EXPECT_EQ(decimalText(12.50), "12.5");
+  EXPECT_EQ(decimalText(150), "150");
+}
+
+TEST(AnsiText, RoundTripsTheCodePageAndRefusesWhatItLacks) {
+  std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xC3\xA6";  // café € æ
+  EXPECT_EQ(toAnsi(text), std::string("caf\xE9 \x80 \xE6"));
+  EXPECT_EQ(fromAnsi(toAnsi(text)), text);
+  try {
+    toAnsi("\xE4\xB8\xAD");  // a CJK character
+    FAIL() << "expected error 5";
+  } catch (const VbError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+}
+
+TEST(Files, FailuresCarryTheNumbersTheSystemExpects) {
+  test::TempFolder dir;
+  auto number = [](auto&& op) {
+    try {
+      op();
+    } catch (...) {
+      return currentVbError().number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number([&] { readAnsiFile(dir.path("missing.txt")); }), 53);
+  EXPECT_EQ(number([&] { writeAnsiFile(dir.path("no/such/folder.txt"), "x"); }), 76);
+  EXPECT_EQ(number([&] { deleteFolder(dir.path("nothing")); }), 76);
+  EXPECT_EQ(number([&] { createFolder(dir.path("a/b")); }), 76);
+  writeAnsiFile(dir.path("f.txt"), "x");
+  EXPECT_EQ(number([&] { copyFile(dir.path("f.txt"), dir.path("f.txt"), false); }), 58);
+}
+
+TEST(Files, AtomicWriteNeverLeavesAHalfFile) {
+  test::TempFolder dir;
+  std::string target = dir.path("project.kvp");
+  writeFileAtomically(target, "first");
+  writeFileAtomically(target, "second");
+  EXPECT_EQ(readAnsiFile(target), "second");
+  EXPECT_EQ(listFiles(dir.path("")), std::vector<std::string>{"project.kvp"});
+}
+
+TEST(Lines, EachBreakKindEndsALine) {
+  std::string_view text = "a\r\nb\nc\rd";
+  std::vector<std::string> lines;
+  while (!text.empty()) lines.emplace_back(nextLine(text));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "platform/ansi_text.h"
+#include "platform/errors.h"
+#include "platform/xml.h"
+#include "support/temp_folder.h"
+
+using namespace platform;
+
+TEST(Xml, SelectsByPathAndReadsAttributes) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXML(
+      "<Root><LANGUAGEOPTIONS><CONVERTERITEM NAME='cmdOk' VALUE='OK'/><CONVERTERITEM NAME='cmdOk' VALUE='second'/>"
+      "<CONVERTERITEM NAME='bare'/></LANGUAGEOPTIONS></Root>"));
+  auto hits = doc.documentElement().selectNodes("//Root/LANGUAGEOPTIONS/CONVERTERITEM[@NAME='cmdOk']");
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].attribute("VALUE"), "OK");
+  EXPECT_FALSE(doc.selectSingleNode("//CONVERTERITEM[@NAME='bare']").attribute("VALUE").has_value());
+  EXPECT_THROW(doc.selectNodes("//CONVERTERITEM[@NAME='it's']"), VbError);
+}
+
+TEST(Xml, MalformedTextLeavesAnEmptyDocumentAndSaveFailsOnIt) {
+  XmlDocument doc;
+  EXPECT_FALSE(doc.loadXML("<a><b></a>"));
+  EXPECT_TRUE(doc.isEmpty());
+  EXPECT_TRUE(doc.documentElement().isNull());
+  EXPECT_THROW(doc.documentElement().selectNodes("//x"), VbError);
+  test::TempFolder dir;
+  EXPECT_THROW(doc.save(dir.path("out.xml")), VbError);
+}
+
+TEST(Xml, SavesAndReloadsWithBase64Values) {
+  test::TempFolder dir;
+  XmlDocument doc;
+  XmlNode root = doc.createRoot("data");
+  std::string bytes("\x89PNG\r\n\x1a\n\0\xff", 10);
+  root.appendElement("b64").setBase64Value(bytes);
+  doc.save(dir.path("out.xml"));
+  XmlDocument again;
+  ASSERT_TRUE(again.load(dir.path("out.xml")));
+  EXPECT_EQ(again.selectSingleNode("/data/b64").base64Value(), bytes);
+  EXPECT_EQ(base64Encode("Ma"), "TWE=");
+  EXPECT_THROW(base64Decode("T*E="), VbError);
+}
