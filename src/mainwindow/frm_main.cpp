@@ -2,7 +2,7 @@
 
 namespace emblemora {
 
-frmMain::frmMain(App& app) : Form(app.ui(), "frmMain", "Emblemora  "), app_(app) {}
+frmMain::frmMain(App& app) : Form(app.ui(), "frmMain", "Emblemora  "), app_(app) { menuBar = &SmartMenu; }
 
 void frmMain::Design() {
   backColor = 0x0074AF;  // RGB(175,116,0) as 0xBBGGRR

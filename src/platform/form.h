@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/flash_control.h"
+#include "platform/menu_control.h"
 
 namespace platform {
 
@@ -141,6 +142,9 @@ class Form {
   Timer& timer(const std::string& name);
   FlashControl& movie(const std::string& name);
   const std::map<std::string, std::unique_ptr<Control>>& controls() const { return controls_; }
+
+  // The menu bar the window carries, if any (the backend draws it above the client area).
+  MenuControl* menuBar = nullptr;
 
   // Backend bookkeeping: the backend's own object for this form.
   void* backendData = nullptr;
