@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "common/app.h"
@@ -19,9 +20,115 @@ class frmMain : public platform::Form {
 
   // ---- editor channel, editor requests and the window's life cycle ----
 
+  // Sends one command word with its argument text to the editor movie. False when the control
+  // refused a call (logged); no caller needs to look at it.
+  bool toFlash(const std::string& command, const std::string& arguments);
+  // The editor movie's requests: one command word (any capitals) and its argument text.
+  void skwFlash_FSCommand(const std::string& command, const std::string& arguments);
+
+  // Takes the system menu and the minimize and maximize buttons away, or gives them back.
+  void EnableWindowControls(bool show);
+  // Leaves template mode: top menus enabled, window buttons back.
+  void mnuActivate();
+
+  // Handlers of editor requests that later work fills in.
+  void mnuNewTemplate();
+  void SaveTemplateFiles(const std::string& arguments);
+  void CallFromTemplate();
+  void BrowseImage();
+  void BrowseObjectFillImage();
+  void BrowseBackgroundImage();
+  void SaveCropedImage(std::string& arguments);
+  void AddClipArtKeyword(std::string& arguments);
+  void importSelectedFont(std::string& arguments);
+  void RequestImageGen(const std::string& arguments);
+
+  bool DataToSave = false;        // the logo has changes that are not saved
+  bool bolMovieAnswered = false;  // no editor request since the last mail picture was made
+  bool bolPickerArmed = false;
+  bool bolPublishAfterSave = false;  // the running save ends with "is selection"
+  std::string strBasePath;     // the program folder's parent, with a trailing slash
+  std::string strImageFolder;  // the folder of imported pictures
+  std::string strOpenedProject;
+  double sngMovieWidth = 0, sngMovieHeight = 0;  // the editor control's size after the last resize
+
+ protected:
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  void OnMovieLoaded();
+  void OpenCommandLineProject();
+  // Branches of the editor-request dispatcher that act inline.
+  void armColorPicker();
+  void showMovieMessage(const std::string& text);
+  void showMovieAlert(const std::string& text);
+  void onDataToSave(const std::string& arguments);
+  void onWizardFinish(const std::string& arguments);
+  void onTextEdit(const std::string& arguments);
+  void onQuickHelp(const std::string& arguments);
+  void onTopMenuSwitch(const std::string& arguments);
+  void relayTransparentImage(const std::string& arguments);
+  void onMenusLoaded();
+  void onCropImage(std::string& arguments);
+  void setMenusEnabled(std::initializer_list<const char*> keys, bool enabled);
+
+  std::string strHiddenCaption_;  // the caption stored when the window buttons were taken away
+
+  // Temporary: the menu bar's members, until its branch is merged.
+  void LoadMenus();
+  void SetFilterChecks(std::string& list);
+  void SetZoom(std::string& level, bool fromMovie);
+  void SetLanguage(std::int16_t& language);
+
+ public:
+  // ---- end of editor channel, editor requests and life cycle ----
+
   // ---- end of editor channel, editor requests and life cycle ----
 
   // ---- projects and recent files ----
+
+  // Saves the project under `path`, asking for a name when it is "New". The editor answers
+  // with its "show save" request, which SaveIt completes.
+  void mnuSave(std::string& path);
+  void mnuSaveAs();
+  // The editor's answer to a save: path, separator, project XML. True when the file was written.
+  bool SaveIt(const std::string& reply);
+  // Tells the editor to open (`kind` not "New") or start (`kind` "New") a project.
+  void OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind);
+  void mnuOpenProject();
+  void mnuNewProject();
+  void ShowNew();
+  void ShowNew1();
+  void ShowOpenPrj(const std::string& path);
+  void mnuFile(std::int16_t index);  // recent file 1 to 5
+  void mnuExit();
+  void AskSaveChanges();
+  // Opens the template whose path the caller put into strCurrentProject as an untitled project.
+  void LoadFromTemplate();
+
+  // The recent-files list in App.Config and its items under "mnuRecent".
+  void ReteriveFileHistory();
+  void UpdateHistory(const std::string& path);
+
+  bool openWithSave = false;    // a project is opened when the running save completes
+  std::string strOpenfileName;  // the project that open waits for
+
+ private:
+  std::string askProjectFile(const std::string& title);
+  bool askSaveFirst();
+  bool confirmOverwrite(const std::string& path);
+  void sendSave(const std::string& path);
+  void closeSavingWindow();
+  void dropWaitingActions();
+  void runWaitingActions();
+
+  bool bolNewAfterSave = false;       // a new project starts when the running save completes
+  bool bolContinueAfterSave = false;  // the new-project handling may go on after its save request
+  bool bolSaveDone = false;           // the last save got as far as sending "show save"
+
+ public:
 
   // ---- end of projects and recent files ----
 
