@@ -12,6 +12,7 @@ class frmMain : public platform::Form {
   explicit frmMain(App& app);
 
   platform::MenuControl SmartMenu;
+  bool CallFromSaveAsTemplate = false;  // a template save is running; the busy window says so
 
  protected:
   void Design() override;
