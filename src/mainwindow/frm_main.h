@@ -13,6 +13,9 @@ class frmMain : public platform::Form {
 
   platform::MenuControl SmartMenu;
 
+  bool chkOnNet();
+  std::string FileText(const std::string& path);
+
  protected:
   void Design() override;
 
