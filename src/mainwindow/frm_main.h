@@ -141,6 +141,9 @@ class frmMain : public platform::Form {
 
   // ---- end of network check and text files ----
 
+  bool chkOnNet();
+  std::string FileText(const std::string& path);
+
  protected:
   void Design() override;
 
