@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "common/error_log.h"
+#include "common/message_boxes.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_bridge.h"
 #include "platform/text.h"
 
 namespace emblemora {

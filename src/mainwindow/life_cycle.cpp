@@ -1,7 +1,7 @@
 // The main window's load, resize and close, and the editor's "isloaded" report.
 #include "common/error_log.h"
+#include "common/working_folder.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_bridge.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 

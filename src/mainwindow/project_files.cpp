@@ -1,7 +1,10 @@
 // Saving and opening projects: the save exchange with the editor and its waiting actions.
+#include "common/busy_windows.h"
 #include "common/error_log.h"
+#include "common/frm_splash.h"
+#include "common/language.h"
+#include "common/message_boxes.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_bridge.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -24,7 +27,7 @@ std::string frmMain::askProjectFile(const std::string& title) {
 
 bool frmMain::confirmOverwrite(const std::string& path) {
   if (!platform::fileExists(path)) return true;
-  return mdlForAll::MessageBoxYN(app_, modXml::GetControlCaptions(app_, "msgYNFileOverwrite"), this);
+  return mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this);
 }
 
 void frmMain::sendSave(const std::string& path) {

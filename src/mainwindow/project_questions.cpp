@@ -1,13 +1,15 @@
 // New, open, recent file, template and exit: each asks whether to save the project first.
 #include "common/error_log.h"
+#include "common/language.h"
+#include "common/message_boxes.h"
+#include "common/working_folder.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_bridge.h"
 #include "platform/files.h"
 
 namespace emblemora {
 
 bool frmMain::askSaveFirst() {
-  return mdlForAll::MessageBoxYN(app_, modXml::GetControlCaptions(app_, "msgYNSaveLogoPrj"), this);
+  return mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNSaveLogoPrj"), this);
 }
 
 void frmMain::mnuOpenProject() {
@@ -35,7 +37,7 @@ void frmMain::mnuFile(std::int16_t index) {
   logAndLeave(app_, "frmMain\\mnuFile", [&] {
     const std::string path = SmartMenu.text("mnuFile" + std::to_string(index));
     if (!platform::fileExists(path)) {
-      mdlForAll::Alert(app_, modXml::GetControlCaptions(app_, "alertNotFount"), this);
+      mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertNotFount"), this);
       return;
     }
     if (DataToSave && askSaveFirst()) mnuSave(app_.state.strCurrentProject);
@@ -50,14 +52,14 @@ void frmMain::mnuNewProject() {
     if (!DataToSave) {
       ShowNew();
     } else {
-      switch (mdlForAll::MessageBoxYNCancel(app_, modXml::GetControlCaptions(app_, "msgYNSaveLogoPrj"), this)) {
-        case 1:  // Yes: the new project starts when the save completes (SaveIt)
+      switch (mdlForAll::MessageBoxYNCancel(app_, app_.get<modXml>().GetControlCaptions("msgYNSaveLogoPrj"), this)) {
+        case AnswerYes:  // the new project starts when the save completes (SaveIt)
           bolNewAfterSave = true;
           mnuSave(app_.state.strCurrentProject);
           DataToSave = true;
           if (bolContinueAfterSave) ShowNew1();
           break;
-        case 0:
+        case AnswerNo:
           DataToSave = false;
           ShowNew();
           break;
@@ -76,7 +78,7 @@ void frmMain::ShowNew() {
 
 void frmMain::ShowNew1() {
   if (DataToSave && app_.state.strCurrentProject != "New") {
-    if (mdlForAll::AlertOk(app_, modXml::GetControlCaptions(app_, "lblSaveMsg"), this) == 1) {
+    if (mdlForAll::AlertOk(app_, app_.get<modXml>().GetControlCaptions("lblSaveMsg"), this) == 1) {
       mnuSave(app_.state.strCurrentProject);
     }
   }
@@ -84,18 +86,18 @@ void frmMain::ShowNew1() {
 }
 
 void frmMain::ShowOpenPrj(const std::string&) {
-  if (DataToSave) mdlForAll::AlertOk(app_, modXml::GetControlCaptions(app_, "lblSaveMsg"), this);
+  if (DataToSave) mdlForAll::AlertOk(app_, app_.get<modXml>().GetControlCaptions("lblSaveMsg"), this);
 }
 
 void frmMain::mnuExit() {
   logAndLeave(app_, "frmMain\\mnuExit", [&] {
     mdlForAll::DeleteTempFolder(app_);
     if (!DataToSave) app_.ui().endProcess(0);
-    switch (mdlForAll::MessageBoxYNCancel(app_, modXml::GetControlCaptions(app_, "msgYNCSaveChanges"), this)) {
-      case 1:  // the save is asynchronous: the user exits again once it is done
+    switch (mdlForAll::MessageBoxYNCancel(app_, app_.get<modXml>().GetControlCaptions("msgYNCSaveChanges"), this)) {
+      case AnswerYes:  // the save is asynchronous: the user exits again once it is done
         mnuSave(app_.state.strCurrentProject);
         break;
-      case 0:
+      case AnswerNo:
         app_.ui().endProcess(0);
       default:
         break;
