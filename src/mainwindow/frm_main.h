@@ -77,12 +77,6 @@ class frmMain : public platform::Form {
 
   std::string strHiddenCaption_;  // the caption stored when the window buttons were taken away
 
-  // Temporary: the menu bar's members, until its branch is merged.
-  void LoadMenus();
-  void SetFilterChecks(std::string& list);
-  void SetZoom(std::string& level, bool fromMovie);
-  void SetLanguage(std::int16_t& language);
-
  public:
   // ---- end of editor channel, editor requests and life cycle ----
 
@@ -210,25 +204,13 @@ class frmMain : public platform::Form {
   void mnuAboutUs();
   void mnuCopyrightInfo();
 
-  // Sends one command word with its argument to the editor movie (through toFlash, which logs a failure).
-  void sendToEditor(std::string command, std::string arguments);
   // Opens a page of the product's web site in the browser, or tells the user that the computer is offline.
   void openWebPage(const std::string& page);
 
-  // Commands whose work lives with the template, publishing and e-mail code still to come.
-  void mnuNewTemplate();
+  // Commands whose work lives with the publishing and e-mail code still to come.
   void mnuPublishLogo();
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
-
-  // TEMPORARY until the editor channel, projects and network check are merged.
-  bool toFlash(std::string& command, std::string& arguments);
-  bool chkOnNet();
-  void mnuOpenProject();
-  void mnuSave(std::string& path);
-  void mnuSaveAs();
-  void mnuFile(std::int16_t index);
-  void mnuExit();
 
   // ---- end of menu bar, language switch and menu commands ----
 
