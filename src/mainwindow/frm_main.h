@@ -16,6 +16,7 @@ class frmMain : public platform::Form {
   explicit frmMain(App& app);
 
   platform::MenuControl SmartMenu;
+  bool CallFromSaveAsTemplate = false;  // a template save is running; the busy window says so
 
   // ---- editor channel, editor requests and the window's life cycle ----
 
