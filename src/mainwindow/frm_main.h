@@ -215,11 +215,10 @@ class frmMain : public platform::Form {
   // ---- end of menu bar, language switch and menu commands ----
 
   // ---- network check and text files ----
-
-  // ---- end of network check and text files ----
-
   bool chkOnNet();
   std::string FileText(const std::string& path);
+
+  // ---- end of network check and text files ----
 
  protected:
   void Design() override;
