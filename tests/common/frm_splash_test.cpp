@@ -6,13 +6,14 @@
 #include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
+#include "common/language_fixture.h"
 #include "support/fixture.h"
 
 using namespace emblemora;
 
 namespace {
 
-class SplashTest : public AppTest {
+class SplashTest : public LanguageTest {
  protected:
   SplashTest() {
     platform::createFolders(inProgram("Images"));
@@ -20,6 +21,7 @@ class SplashTest : public AppTest {
     platform::createFolders(documents());
     platform().system().specialFolders[5] = documents();
     platform().system().rightsAnswer = 0;
+    installShippedLanguages();  // the main window it starts loads English
   }
   std::string splashPicture() const { return inProgram("Images/Splash.bmp"); }
   std::string documents() const { return root() + "/Documents"; }
