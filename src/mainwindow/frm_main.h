@@ -33,7 +33,6 @@ class frmMain : public platform::Form {
   void mnuActivate();
 
   // Handlers of editor requests that later work fills in.
-  void mnuNewTemplate();
   void SaveTemplateFiles(const std::string& arguments);
   void CallFromTemplate();
   void BrowseImage();
@@ -76,12 +75,6 @@ class frmMain : public platform::Form {
   void setMenusEnabled(std::initializer_list<const char*> keys, bool enabled);
 
   std::string strHiddenCaption_;  // the caption stored when the window buttons were taken away
-
-  // Temporary: the menu bar's members, until its branch is merged.
-  void LoadMenus();
-  void SetFilterChecks(std::string& list);
-  void SetZoom(std::string& level, bool fromMovie);
-  void SetLanguage(std::int16_t& language);
 
  public:
   // ---- end of editor channel, editor requests and life cycle ----
@@ -221,14 +214,6 @@ class frmMain : public platform::Form {
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
 
-  // TEMPORARY until the editor channel, projects and network check are merged.
-  bool toFlash(std::string& command, std::string& arguments);
-  bool chkOnNet();
-  void mnuOpenProject();
-  void mnuSave(std::string& path);
-  void mnuSaveAs();
-  void mnuFile(std::int16_t index);
-  void mnuExit();
 
   // ---- end of menu bar, language switch and menu commands ----
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "common/error_log.h"
+#include "common/language.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_menus.h"
 
 namespace emblemora {
 
@@ -63,8 +63,8 @@ void frmMain::SetLanguage(std::int16_t& language) {
     if (language == 2) order[0] = "mnuSpanish", order[1] = "mnuEnglish", order[2] = "mnuFrench";
     for (int i = 0; i < 3 && order[i]; ++i) SmartMenu.setChecked(SmartMenu.idOfKey(order[i]), i == 0 ? 1 : 0);
 
-    modXml::LoadLanguage(app_, language);
-    modXml::LoadMenuCaptions(app_);
+    app_.get<modXml>().LoadLanguage(language);
+    app_.get<modXml>().LoadMenuCaptions();
     changeMenuCaptions();
     sendToEditor("chlang", language == 0 ? "0" : language == 1 ? "1" : "2");
   });
@@ -74,7 +74,7 @@ void frmMain::changeMenuCaptions() {
   logAndLeave(app_, "frmMain\\changeMenuCaptions", [&] {
     for (const auto& [target, captionKey] : kCaptionRows) {
       std::int32_t id = SmartMenu.idOfKey(target);
-      SmartMenu.setCaption(id, modXml::GetMenuCaption(app_, captionKey));
+      SmartMenu.setCaption(id, app_.get<modXml>().GetMenuCaption(captionKey));
     }
   });
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/error_log.h"
+#include "common/language.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_menus.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -232,7 +232,7 @@ void frmMain::LoadMenus() {
   logAndLeave(app_, "frmMain\\LoadMenus", [&] {
     auto addAll = [&](const std::vector<BarItem>& items) {
       for (const BarItem& item : items) {
-        std::string caption = item.caption ? item.caption : modXml::GetMenuCaption(app_, item.key);
+        std::string caption = item.caption ? item.caption : app_.get<modXml>().GetMenuCaption(item.key);
         std::string icon;
         if (item.icon) {
           std::string name = item.icon;

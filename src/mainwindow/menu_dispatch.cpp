@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/error_log.h"
+#include "common/language.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_menus.h"
 
 namespace emblemora {
 
@@ -219,14 +219,14 @@ void frmMain::ToggleQuickTips(std::int32_t id) {
   // The item's own caption is the toggle's state: the language caption means the tips are off.
   const std::int16_t language = app_.state.intLanguage;
   if (language < 0 || language > 2) return;
-  const bool tipsOff = SmartMenu.caption(id) == modXml::GetMenuCaption(app_, "mnuQuick");
+  const bool tipsOff = SmartMenu.caption(id) == app_.get<modXml>().GetMenuCaption("mnuQuick");
   if (tipsOff) {
     const char* hideCaption = language == 0 ? kHideQuickTips : language == 1 ? "Aide Rapide De Peau"
                                                                              : "Ayuda R\xC3\xA1pida De la Piel";
     SmartMenu.setCaption(id, hideCaption);
     sendToEditor("quick help", "true");
   } else {
-    SmartMenu.setCaption(id, modXml::GetMenuCaption(app_, "mnuQuick"));
+    SmartMenu.setCaption(id, app_.get<modXml>().GetMenuCaption("mnuQuick"));
     sendToEditor("quick help", "false");
   }
   // Only English locks the other menus while the tips show.

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common/error_log.h"
+#include "common/info_windows.h"
+#include "common/message_boxes.h"
+#include "common/web_links.h"
 #include "mainwindow/frm_main.h"
-#include "mainwindow/link_shim_menus.h"
 
 namespace emblemora {
 
