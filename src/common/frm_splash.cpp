@@ -25,7 +25,7 @@ constexpr std::int16_t kStartUpAfter = 100;
 frmSplash::frmSplash(App& app) : Form(app.ui(), "frmSplash", kProductName), app_(app) {}
 
 void frmSplash::Design() {
-  setDesignSize(6000, 4000);
+  setDesignSize(420 * platform::kTwipsPerPixel, 260 * platform::kTwipsPerPixel);  // the picture's size
   platform::Timer& timer = addTimer("Timer1", kTimerIntervalMs, true);
   timer.onTick = [this] { Timer1_Timer(); };
 }

@@ -1,6 +1,20 @@
 #include "common/info_windows.h"
 
 namespace emblemora {
+namespace {
+
+// No trap: a missing picture is the failure of the command that opened the window. The window
+// unloads first, so that the next attempt loads it afresh instead of showing it without picture.
+void SetPictureOrUnload(platform::Form& window, const std::string& path) {
+  try {
+    window.setPicture(path);
+  } catch (...) {
+    window.unload();
+    throw;
+  }
+}
+
+}  // namespace
 
 // --- about ---
 
@@ -13,8 +27,7 @@ void frmAbout::Design() {
   close.onClick = [this] { imgClose_Click(); };
 }
 
-// No trap: a missing picture is the failure of the command that opened the window.
-void frmAbout::Form_Load() { setPicture(app_.state.AppPath + "/Images/ABOUT_LOGO.bmp"); }
+void frmAbout::Form_Load() { SetPictureOrUnload(*this, app_.state.AppPath + "/Images/ABOUT_LOGO.bmp"); }
 
 void frmAbout::imgClose_Click() { unload(); }
 
@@ -22,7 +35,7 @@ void frmAbout::imgClose_Click() { unload(); }
 
 frmCopyright::frmCopyright(App& app) : Form(app.ui(), "frmCopyright", "Emblemora  "), app_(app) {}
 
-void frmCopyright::Form_Load() { setPicture(app_.state.AppPath + "/Images/COPYRIGHT_frm.bmp"); }
+void frmCopyright::Form_Load() { SetPictureOrUnload(*this, app_.state.AppPath + "/Images/COPYRIGHT_frm.bmp"); }
 
 // --- logo variations ---
 

@@ -214,15 +214,13 @@ class frmMain : public platform::Form {
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
 
-
   // ---- end of menu bar, language switch and menu commands ----
 
   // ---- network check and text files ----
-
-  // ---- end of network check and text files ----
-
   bool chkOnNet();
   std::string FileText(const std::string& path);
+
+  // ---- end of network check and text files ----
 
  protected:
   void Design() override;

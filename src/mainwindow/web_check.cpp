@@ -1,6 +1,7 @@
 // The main window's network check before a web page is opened, and its whole-file reader.
 #include "mainwindow/frm_main.h"
 
+#include "common/message_boxes.h"
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/system_info.h"
@@ -16,8 +17,8 @@ std::string frmMain::FileText(const std::string& path) {
   try {
     return platform::readAnsiFile(path);
   } catch (...) {
-    (void)platform::currentVbError();
-    // TODO: tell the user with the main window's alert box.
+    (void)platform::currentVbError();  // lets the test backend's own signals through
+    mdlForAll::Alert(app_, "WebSite path Not Found.", this);
     return "";
   }
 }

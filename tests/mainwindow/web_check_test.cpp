@@ -22,3 +22,18 @@ TEST_F(AppTest, FileTextReadsTheWholeFile) {
   platform::writeAnsiFile(path, "line one\r\nline two caf\xC3\xA9\r\n");
   EXPECT_EQ(app().get<frmMain>().FileText(path), "line one\r\nline two caf\xC3\xA9\r\n");
 }
+
+TEST_F(AppTest, FileTextOfAMissingFileTellsTheUserAndAnswersNothing) {
+  std::string message;
+  ui().whenShown("frmAlert", [&](platform::Form& box) {
+    message = box.control("lblMessage").caption();
+    box.control("cmdOk").click();
+  });
+  frmMain& main = app().get<frmMain>();
+
+  EXPECT_EQ(main.FileText(inProgram("missing.txt")), "");
+
+  EXPECT_EQ(message, "WebSite path Not Found.");
+  ASSERT_FALSE(ui().shownForms.empty());
+  EXPECT_EQ(ui().shownForms.back(), "frmAlert (modal) owned by frmMain");
+}
