@@ -33,7 +33,6 @@ class frmMain : public platform::Form {
   void mnuActivate();
 
   // Handlers of editor requests that later work fills in.
-  void mnuNewTemplate();
   void SaveTemplateFiles(const std::string& arguments);
   void CallFromTemplate();
   void BrowseImage();
@@ -207,7 +206,8 @@ class frmMain : public platform::Form {
   // Opens a page of the product's web site in the browser, or tells the user that the computer is offline.
   void openWebPage(const std::string& page);
 
-  // Commands whose work lives with the publishing and e-mail code still to come.
+  // Commands whose work lives with the template, publishing and e-mail code still to come.
+  void mnuNewTemplate();
   void mnuPublishLogo();
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();

@@ -4,9 +4,6 @@
 
 namespace emblemora {
 
-// Will ask to save first, or send "Open New Template" and disable the top menus.
-void frmMain::mnuNewTemplate() {}
-
 // Will write the template list and its data file, then have the editor publish the thumbnail.
 void frmMain::SaveTemplateFiles(const std::string&) {}
 

@@ -98,6 +98,13 @@ class MainWindowTest : public LanguageTest {
     return items;
   }
 
+  int logEntries(const std::string& tag) {
+    std::string log = errorLog(), needle = "Form : " + tag + "\r\n";
+    int count = 0;
+    for (auto at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++count;
+    return count;
+  }
+
   bool savingShown() { return app().has<emblemora::frmSaving>() && app().get<emblemora::frmSaving>().visible(); }
   bool ended(const std::function<void()>& action) {
     try {

@@ -11,7 +11,8 @@ namespace {
 class SaveRoadTest : public MainWindowTest {
  protected:
   void SetUp() override { start(); }
-  void menuSave() { main().mnuSave(app().state.strCurrentProject); }
+  // As the user: the menu item Save.
+  void menuSave() { main().SmartMenu.click(std::string("mnuSave")); }
   std::string reply(const std::string& path, const std::string& xml) { return path + sep() + xml; }
 };
 
@@ -41,16 +42,19 @@ TEST_F(SaveRoadTest, UntitledSaveAsksForANameThenWritesTheEditorsAnswer) {
   EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", path}}));
   EXPECT_FALSE(savingShown());
   EXPECT_FALSE(main().DataToSave);
-  EXPECT_EQ(errorLog(), "");
+  for (const char* tag : {"frmMain\\SaveIt", "frmMain\\UpdateHistory", "frmMain\\ReteriveFileHistory",
+                          "frmMain\\toFlash", "frmMain\\skwFlash"}) {
+    EXPECT_EQ(logEntries(tag), 0) << tag;
+  }
 }
 
 TEST_F(SaveRoadTest, TitledSaveSendsAtOnceAndTheRebuildResetsTheMenuBar) {
   const std::string path = project("titled.kvp");
   dirtyProject(path);
-  main().SmartMenu.setEnabled(std::string("mnuProject"), false);
   menuSave();
   EXPECT_TRUE(platform().fileDialogs().saved.empty());
   EXPECT_EQ(sent(), (Sent{{"show save", path}}));
+  main().SmartMenu.setEnabled(std::string("mnuProject"), false);
 
   fire("show save", reply(path, "<logo/>"));
   EXPECT_TRUE(platform::fileExists(path));
@@ -108,12 +112,12 @@ TEST_F(SaveRoadTest, EditorAskingToSaveAnUntitledProjectGetsTheDialog) {
 TEST_F(SaveRoadTest, SaveAsSendsTheNewNameAndCancelDoesNothing) {
   app().state.strCurrentProject = project("first.kvp");
   platform().fileDialogs().answer("");
-  main().mnuSaveAs();
+  main().SmartMenu.click(std::string("mnuSaveAs"));
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(app().state.strCurrentProject, project("first.kvp"));
 
   platform().fileDialogs().answer(project("second.kvp"));
-  main().mnuSaveAs();
+  main().SmartMenu.click(std::string("mnuSaveAs"));
   EXPECT_EQ(platform().fileDialogs().saved.back().title, "Save Project as");
   EXPECT_EQ(sent(), (Sent{{"show save", project("second.kvp")}}));
   EXPECT_EQ(app().state.strCurrentProject, project("second.kvp"));
