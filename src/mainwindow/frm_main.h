@@ -33,15 +33,12 @@ class frmMain : public platform::Form {
   void mnuActivate();
 
   // Handlers of editor requests that later work fills in.
-  void SaveTemplateFiles(const std::string& arguments);
-  void CallFromTemplate();
   void BrowseImage();
   void BrowseObjectFillImage();
   void BrowseBackgroundImage();
   void SaveCropedImage(std::string& arguments);
   void AddClipArtKeyword(std::string& arguments);
   void importSelectedFont(std::string& arguments);
-  void RequestImageGen(const std::string& arguments);
 
   bool DataToSave = false;        // the logo has changes that are not saved
   bool bolMovieAnswered = false;  // no editor request since the last mail picture was made
@@ -206,12 +203,6 @@ class frmMain : public platform::Form {
   // Opens a page of the product's web site in the browser, or tells the user that the computer is offline.
   void openWebPage(const std::string& page);
 
-  // Commands whose work lives with the template, publishing and e-mail code still to come.
-  void mnuNewTemplate();
-  void mnuPublishLogo();
-  void mnuPublishLogoSub(std::string& key);
-  void mnuSendAsEmail();
-
   // ---- end of menu bar, language switch and menu commands ----
 
   // ---- network check and text files ----
@@ -219,6 +210,83 @@ class frmMain : public platform::Form {
   std::string FileText(const std::string& path);
 
   // ---- end of network check and text files ----
+
+  // ---- template mode and template saving ----
+
+  // Enters template mode (the editor's template chooser), or asks to save the project first.
+  void mnuNewTemplate();
+  // The save question before template mode.
+  void SaveTemplate();
+  // The editor took a template: it becomes a new untitled logo.
+  void CallFromTemplate();
+  // The editor's "savetemplate": list-file text, separator, template-list XML, separator, name.
+  // Writes both files, then has the editor publish the thumbnail. No trap of its own.
+  void SaveTemplateFiles(const std::string& arguments);
+
+  // ---- end of template mode and template saving ----
+
+  // ---- bitmap publish and image conversions ----
+
+  // The bitmap movie's requests: one command word (any capitals) and its argument text.
+  void ShockwaveFlash1_FSCommand(const std::string& command, const std::string& arguments);
+  // Writes the bytes to `path`, first deleting the file unless `append`. False when nothing was written.
+  bool FileWriteBinary(const std::string& data, std::string& path, bool& append);
+  // Hands the last image-generator request to the bitmap movie.
+  void SendXMLURL();
+
+  std::string DecodeBase64(const std::string& text);  // invalid text: error 5
+  std::string EncodeBase64(const std::string& bytes);
+
+  // The convert family: (target, source). Each runs convert only when the source exists and answers
+  // true whatever convert did.
+  bool ConvertImageWithSize(std::string& target, std::string& source);
+  bool ConvertToTransparentGif(std::string& target, std::string& source);
+  bool ConvertToTiff(std::string& target, std::string& source);
+  bool ConvertToBmp(std::string& target, std::string& source);
+  bool ConvertToPdf(std::string& target, std::string& source);
+  bool ConvertToEps(std::string& target, std::string& source);
+  bool ConvertToJpg(std::string& target, std::string& source);
+  bool ConvertDpiToPdf(std::string& target, std::string& source);
+  bool ConvertToGif(std::string& target, std::string& source);
+
+  // ---- end of bitmap publish and image conversions ----
+
+  // ---- image generator publish ----
+
+  // The editor's "fnsendxmlurl": asks for the target, starts the image generator beside the
+  // program and polls for its picture. Failures reach the dispatcher's trap.
+  void RequestImageGen(const std::string& arguments);
+  // The poll: converts the generator's picture into the target once it exists.
+  void Timer2_Timer();
+
+  std::string strPublishRequest;  // the whole argument of the last image-generator request
+  std::string strPublishFormat;   // its format word
+  std::string strJpegQuality;     // its JPEG quality, from the last size-mode "jpg" request
+
+  // ---- end of image generator publish ----
+
+  // ---- one-click publish ----
+
+  // Shows the publish dialog, modeless and without owner.
+  void mnuPublishLogo();
+  // Runs the hidden publish dialog with the format and size the menu key names.
+  void mnuPublishLogoSub(std::string& key);
+
+  // ---- end of one-click publish ----
+
+  // ---- e-mail ----
+
+  // Prepares an unsent mail with the logo attached as a JPEG picture, exporting it first if needed.
+  void mnuSendAsEmail();
+  // Hands the picture of the running publish (strPublishTarget) to the mail program.
+  void SendMail_Click();
+  // Looks for the mail program among the running processes; sets bolOutlookRunning.
+  void CheckOutlook();
+
+  bool CallfromEmailButton = false;  // an e-mail waits for the picture of the running export
+  bool bolOutlookRunning = false;    // what the last process walk found
+
+  // ---- end of e-mail ----
 
  protected:
   void Design() override;

@@ -15,7 +15,5 @@ void frmMain::mnuPublishLogo() {}
 // Will run the hidden publish dialog with the format and size the key names.
 void frmMain::mnuPublishLogoSub(std::string& key) { (void)key; }
 
-// Will prepare an unsent mail with the logo attached as a JPEG picture.
-void frmMain::mnuSendAsEmail() {}
 
 }  // namespace emblemora
