@@ -219,6 +219,8 @@ class frmMain : public platform::Form {
   void SaveTemplate();
   // The editor took a template: it becomes a new untitled logo.
   void CallFromTemplate();
+  // Sets the window's caption buttons as `show` says; taking them away stores the caption.
+  void SetWindowControls(bool show);
   // The editor's "savetemplate": list-file text, separator, template-list XML, separator, name.
   // Writes both files, then has the editor publish the thumbnail. No trap of its own.
   void SaveTemplateFiles(const std::string& arguments);

@@ -6,9 +6,6 @@
 
 namespace emblemora {
 
-// Will enter template mode, or ask to save the project first.
-void frmMain::mnuNewTemplate() {}
-
 // Will show the publish dialog, modeless and without owner.
 void frmMain::mnuPublishLogo() {}
 

@@ -4,12 +4,6 @@
 
 namespace emblemora {
 
-// Will write the template list and its data file, then have the editor publish the thumbnail.
-void frmMain::SaveTemplateFiles(const std::string&) {}
-
-// Will clear the unsaved state, leave template mode and send "drawtemplate".
-void frmMain::CallFromTemplate() {}
-
 // Will copy a chosen picture into "LogoImages" and answer "resultimage".
 void frmMain::BrowseImage() {}
 

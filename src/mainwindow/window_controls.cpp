@@ -1,10 +1,11 @@
-// Template mode's window state: the window's caption buttons and the top menus.
-#include "common/error_log.h"
+// Template mode's window state: the system menu and the minimize and maximize buttons.
 #include "mainwindow/frm_main.h"
 
 namespace emblemora {
 
-void frmMain::EnableWindowControls(bool show) {
+void frmMain::EnableWindowControls(bool show) { SetWindowControls(show); }
+
+void frmMain::SetWindowControls(bool show) {
   if (show) {
     // The caption of the last hide comes back; the caption bar itself never goes.
     setCaption(strHiddenCaption_);
@@ -13,15 +14,6 @@ void frmMain::EnableWindowControls(bool show) {
     strHiddenCaption_ = caption();
     setControlBox(false);
   }
-}
-
-void frmMain::mnuActivate() {
-  logAndLeave(app_, "frmMain\\mnuActivate", [&] {
-    setMenusEnabled({"mnuProject", "mnuEdit", "mnuObject", "mnuPanels", "mnuMHelp", "mnuLanguage", "mnuFromTemplate",
-                     "mnuView", "mnuArrange", "mnuFilters"},
-                    true);
-    EnableWindowControls(true);
-  });
 }
 
 }  // namespace emblemora
