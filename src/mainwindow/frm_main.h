@@ -208,7 +208,6 @@ class frmMain : public platform::Form {
 
   // Commands whose work lives with the template, publishing and e-mail code still to come.
   void mnuNewTemplate();
-  void mnuPublishLogo();
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
 
@@ -219,6 +218,24 @@ class frmMain : public platform::Form {
   std::string FileText(const std::string& path);
 
   // ---- end of network check and text files ----
+
+  // ---- publish dialog and printer publish ----
+
+  // Shows the publish dialog, modeless and without owner.
+  void mnuPublishLogo();
+  // An e-mail waits for the picture of the running publish; its end sends the mail.
+  bool CallfromEmailButton = false;
+  // Attaches the exported picture to a new unsent mail.
+  void SendMail_Click();
+
+ private:
+  // The editor's publish requests: show the dialog, crop the printed page, end a vector EPS publish.
+  void showPublishDialog();
+  void onConvertData(const std::string& arguments);
+  void onVectorEps();
+
+ public:
+  // ---- end of publish dialog and printer publish ----
 
  protected:
   void Design() override;

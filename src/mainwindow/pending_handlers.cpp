@@ -31,4 +31,7 @@ void frmMain::importSelectedFont(std::string&) {}
 // Will ask for the target, start the image generator and poll for its picture.
 void frmMain::RequestImageGen(const std::string&) {}
 
+// Will attach the exported picture to a new unsent mail.
+void frmMain::SendMail_Click() {}
+
 }  // namespace emblemora

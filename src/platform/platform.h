@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/errors.h"
 #include "platform/file_dialog.h"
+#include "platform/printers.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
 #include "platform/ui.h"
@@ -17,6 +19,8 @@ class Platform {
   virtual Desktop& desktop() = 0;
   virtual SystemInfo& system() = 0;
   virtual Shell& shell() = 0;
+  // Facilities added after the first backends: a backend without one cannot create it (429).
+  virtual Printers& printers() { throw VbError(vbCantCreateObject); }
 };
 
 }  // namespace platform

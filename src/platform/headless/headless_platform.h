@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_printers.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/platform.h"
 
@@ -104,6 +105,7 @@ class HeadlessPlatform : public Platform {
   HeadlessDesktop& desktop() override { return desktop_; }
   HeadlessSystem& system() override { return system_; }
   HeadlessShell& shell() override { return shell_; }
+  HeadlessPrinters& printers() override { return printers_; }
 
  private:
   HeadlessUi ui_;
@@ -111,6 +113,7 @@ class HeadlessPlatform : public Platform {
   HeadlessDesktop desktop_;
   HeadlessSystem system_;
   HeadlessShell shell_;
+  HeadlessPrinters printers_;
 };
 
 }  // namespace platform::headless
