@@ -269,8 +269,6 @@ class frmMain : public platform::Form {
 
   // ---- one-click publish ----
 
-  // Shows the publish dialog, modeless and without owner.
-  void mnuPublishLogo();
   // Runs the hidden publish dialog with the format and size the menu key names.
   void mnuPublishLogoSub(std::string& key);
 
@@ -289,6 +287,20 @@ class frmMain : public platform::Form {
   bool bolOutlookRunning = false;    // what the last process walk found
 
   // ---- end of e-mail ----
+
+  // ---- publish dialog and printer publish ----
+
+  // Shows the publish dialog, modeless and without owner.
+  void mnuPublishLogo();
+
+ private:
+  // The editor's publish requests: show the dialog, crop the printed page, end a vector EPS publish.
+  void showPublishDialog();
+  void onConvertData(const std::string& arguments);
+  void onVectorEps();
+
+ public:
+  // ---- end of publish dialog and printer publish ----
 
  protected:
   void Design() override;

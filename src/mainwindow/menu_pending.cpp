@@ -6,11 +6,7 @@
 
 namespace emblemora {
 
-// Will show the publish dialog, modeless and without owner.
-void frmMain::mnuPublishLogo() {}
-
 // Will run the hidden publish dialog with the format and size the key names.
 void frmMain::mnuPublishLogoSub(std::string& key) { (void)key; }
-
 
 }  // namespace emblemora

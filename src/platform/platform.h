@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_dialog.h"
 #include "platform/mail.h"
+#include "platform/printers.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
 #include "platform/ui.h"
@@ -21,6 +22,8 @@ class Platform {
   virtual Shell& shell() = 0;
   // The desktop's mail program. A backend without one: error 429.
   virtual Mail& mail() { throw VbError(vbCantCreateObject); }
+  // Facilities added after the first backends: a backend without one cannot create it (429).
+  virtual Printers& printers() { throw VbError(vbCantCreateObject); }
 };
 
 }  // namespace platform
