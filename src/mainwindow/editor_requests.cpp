@@ -6,6 +6,7 @@
 #include "common/message_boxes.h"
 #include "mainwindow/frm_main.h"
 #include "platform/text.h"
+#include "publishing/movie_invoke.h"
 
 namespace emblemora {
 
@@ -84,8 +85,7 @@ void frmMain::showMovieMessage(const std::string& text) { app_.ui().msgBox(text,
 void frmMain::showMovieAlert(const std::string& text) { mdlForAll::Alert(app_, text, this); }
 
 void frmMain::relayTransparentImage(const std::string& arguments) {
-  movie("ShockwaveFlash1")
-      .CallFunction("<invoke name='receiveBgName'><arguments><string>" + arguments + "</string></arguments></invoke>");
+  movie("ShockwaveFlash1").CallFunction(InvokeRequest("receiveBgName", arguments));
 }
 
 void frmMain::onCropImage(std::string& arguments) {

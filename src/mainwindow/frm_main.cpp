@@ -11,7 +11,9 @@ void frmMain::Design() {
   backColor = 0x0074AF;  // RGB(175,116,0) as 0xBBGGRR
   addMovie("skwFlash").onFSCommand(
       [this](const std::string& command, const std::string& arguments) { skwFlash_FSCommand(command, arguments); });
-  addMovie("ShockwaveFlash1");
+  addMovie("ShockwaveFlash1").onFSCommand([this](const std::string& command, const std::string& arguments) {
+    ShockwaveFlash1_FSCommand(command, arguments);
+  });
   addTimer("Timer1", 35, false);  // the screen colour picker
   addTimer("Timer2", 0, false);   // the image-generator poll
 }

@@ -251,6 +251,16 @@ class frmMain : public platform::Form {
   bool ConvertDpiToPdf(std::string& target, std::string& source);
   bool ConvertToGif(std::string& target, std::string& source);
 
+ private:
+  using Converter = bool (frmMain::*)(std::string& target, std::string& source);
+  // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
+  void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
+                      Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
+  // The end of a bitmap or generator publish: the publish dialog's common end, then no busy window.
+  void finishPublish();
+  bool runConvert(const std::string& arguments);
+
+ public:
   // ---- end of bitmap publish and image conversions ----
 
   // ---- image generator publish ----

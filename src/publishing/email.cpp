@@ -50,7 +50,7 @@ void frmMain::CheckOutlook() {
   }
   if (!found) {
     bolOutlookRunning = false;
-    step([&] { app_.ui().msgBox("Outlook is not running.", platform::vbOKOnly, "Emblemora"); });
+    step([&] { app_.ui().msgBox("Outlook is not running.", platform::vbOKOnly, ""); });
     CallfromEmailButton = false;
   }
 }

@@ -1,0 +1,130 @@
+// The bitmap movie's side of a publish: it renders the logo and hands it over as Base64 text; the
+// host writes it to a work file, converts it into the publish's target and ends the publish.
+#include <array>
+#include <string_view>
+
+#include "common/busy_windows.h"
+#include "common/error_log.h"
+#include "common/message_boxes.h"
+#include "mainwindow/frm_main.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+#include "publishing/frm_save_logo.h"
+#include "publishing/movie_invoke.h"
+
+namespace emblemora {
+
+namespace {
+
+constexpr const char* kTag = "frmMain\\ShockwaveFlash1_FSCommand";
+
+struct BitmapCommand {
+  std::string_view word;
+  void (*run)(frmMain& window, std::string& target, std::string& argument);
+};
+
+}  // namespace
+
+void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::string& arguments) {
+  using F = frmMain;
+  // The table's order is the order of the comparisons; a word in no row does nothing.
+  static const std::array<BitmapCommand, 19> kCommands{{
+      {"dpipublishjpg", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToJpg); }},
+      {"onloadcomplete", [](F& w, std::string&, std::string&) { w.SendXMLURL(); }},
+      {"exitcournse", [](F&, std::string&, std::string&) {}},
+      {"dpipublishpdf", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertDpiToPdf); }},
+      {"dpipublishpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertImageWithSize); }},
+      {"dpipublishbmp", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToBmp); }},
+      {"dpipublishtiff", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToTiff); }},
+      {"publishpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertImageWithSize); }},
+      {"publishjpg", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.jpg", &F::ConvertImageWithSize); }},
+      {"publishtiff", [](F& w, std::string& t, std::string& a) {
+         w.publishPicture(a, t, "sample.png", &F::ConvertToTiff, &F::ConvertImageWithSize, true);
+       }},
+      {"publishbmp", [](F& w, std::string& t, std::string& a) {
+         w.publishPicture(a, t, "sample.png", &F::ConvertToBmp, &F::ConvertImageWithSize, true);
+       }},
+      {"publishpdf", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToPdf); }},
+      {"show alerto", [](F& w, std::string&, std::string& a) { mdlForAll::Alert(w.app_, a, &w); }},
+      {"msgboxalert", [](F& w, std::string&, std::string& a) { w.app_.ui().msgBox(a, platform::vbOKOnly, ""); }},
+      {"publisheps", [](F& w, std::string& t, std::string& a) {
+         w.publishPicture(a, t, "sample.png", &F::ConvertToEps, &F::ConvertImageWithSize, true);
+       }},
+      {"takescreenshot", [](F& w, std::string&, std::string& a) {
+         w.movie("ShockwaveFlash1").CallFunction(InvokeRequest("fnTakeScreenShot", a));
+       }},
+      {"publishtransparentpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, ""); }},
+      {"publishtransparentgif", [](F& w, std::string& t, std::string& a) {
+         w.publishPicture(a, t, "sample.png", &F::ConvertToTransparentGif);
+       }},
+      {"publishgif", [](F& w, std::string& t, std::string& a) {
+         w.publishPicture(a, t, "sample.png", &F::ConvertToGif, &F::ConvertImageWithSize, false);
+       }},
+  }};
+
+  // Own copies: the events that run inside a conversion may start another publish.
+  std::string target = app_.state.strPublishTarget;
+  std::string word = platform::lcase(command);
+  std::string argument = arguments;
+  // A failure must not escape into the event loop; it is logged like any event procedure's.
+  logAndLeave(app_, kTag, [&] {
+    for (const BitmapCommand& row : kCommands) {
+      if (word == row.word) {
+        row.run(*this, target, argument);
+        return;
+      }
+    }
+  });
+}
+
+void frmMain::publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
+                             Converter first, Converter second, bool secondFromTarget) {
+  std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
+  // Text that is not Base64 makes no picture; it is logged, and the publish still ends.
+  logAndLeave(app_, kTag, [&] {
+    const std::string bytes = DecodeBase64(base64);
+    bool append = false;
+    if (!FileWriteBinary(bytes, path, append) || first == nullptr) return;
+    std::string source = path;
+    if (!(this->*first)(target, source) || second == nullptr) return;
+    std::string secondSource = secondFromTarget ? target : path;
+    (this->*second)(target, secondSource);
+  });
+  finishPublish();
+}
+
+void frmMain::finishPublish() {
+  app_.get<frmSaveLogo>().RestorePrinter();
+  if (app_.has<frmWait>()) app_.get<frmWait>().unload();
+}
+
+void frmMain::SendXMLURL() { movie("ShockwaveFlash1").CallFunction(InvokeRequest("fnSetXMLURL", strPublishRequest)); }
+
+std::string frmMain::DecodeBase64(const std::string& text) {
+  platform::XmlDocument document;
+  platform::XmlNode element = document.createRoot("b64");
+  element.setText(text);
+  return element.base64Value();
+}
+
+std::string frmMain::EncodeBase64(const std::string& bytes) {
+  platform::XmlDocument document;
+  platform::XmlNode element = document.createRoot("b64");
+  element.setBase64Value(bytes);
+  return element.text();
+}
+
+bool frmMain::FileWriteBinary(const std::string& data, std::string& path, bool& append) {
+  try {
+    if (!append && !path.empty() && platform::fileExists(path)) platform::deleteFile(path);
+    // Appending is never asked for; the bytes always make the whole file.
+    platform::writeFileAtomically(path, data);
+    return true;
+  } catch (...) {
+    (void)platform::currentVbError();
+    return false;
+  }
+}
+
+}  // namespace emblemora

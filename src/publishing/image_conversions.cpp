@@ -1,0 +1,77 @@
+// The convert family: each member turns a picture into the target with ImageMagick's convert,
+// run from the program's "bin" folder. Used by the bitmap publish and the image-generator poll.
+#include "common/process_runner.h"
+#include "mainwindow/frm_main.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+
+namespace {
+
+constexpr std::int32_t kHidden = 0;
+constexpr std::int32_t kHighPriority = 128;
+// The TIFF conversion goes through a bitmap in the current directory.
+constexpr const char* kTiffIntermediate = "temp.bmp";
+
+std::string pair(const std::string& source, const std::string& target) {
+  return platform::quotePath(source) + " " + platform::quotePath(target);
+}
+
+}  // namespace
+
+// Runs convert with the given argument text, waiting for it; the exit code is not looked at.
+bool frmMain::runConvert(const std::string& arguments) {
+  const std::string commandLine = platform::quotePath(app_.state.AppPath + "/bin/convert") + " " + arguments;
+  bool wait = true;
+  mdlPublishImage::RunAndWait(app_, commandLine, app_.state.AppPath, wait, kHidden, kHighPriority);
+  return true;
+}
+
+bool frmMain::ConvertImageWithSize(std::string& target, std::string& source) {
+  if (!platform::fileExists(source)) return true;
+  std::string option;
+  switch (app_.get<frmSaveLogo>().SelectedSize()) {
+    case PublishSize::Quarter: option = " -scale 25% "; break;
+    case PublishSize::Thumbnail: option = " -resize 100X100 "; break;
+    case PublishSize::Full: break;
+  }
+  // A template thumbnail has one fixed size, whatever the dialog says.
+  if (CallFromSaveAsTemplate) option = " -resize 200x129! ";
+  return runConvert(option + pair(source, target));
+}
+
+bool frmMain::ConvertToJpg(std::string& target, std::string& source) {
+  if (!platform::fileExists(source)) return true;
+  // The quality comes from the editor: quoted, it stays one argument whatever it holds.
+  return runConvert(" -quality " + platform::quotePath(strJpegQuality) + " " + pair(source, target));
+}
+
+bool frmMain::ConvertToTiff(std::string& target, std::string& source) {
+  if (!platform::fileExists(source)) return true;
+  runConvert(pair(source, kTiffIntermediate));
+  return runConvert(pair(kTiffIntermediate, target));
+}
+
+// convert takes the output format from the target's extension.
+bool frmMain::ConvertToTransparentGif(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+bool frmMain::ConvertToBmp(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+bool frmMain::ConvertToPdf(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+bool frmMain::ConvertToEps(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+bool frmMain::ConvertDpiToPdf(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+bool frmMain::ConvertToGif(std::string& target, std::string& source) {
+  return !platform::fileExists(source) || runConvert(pair(source, target));
+}
+
+}  // namespace emblemora

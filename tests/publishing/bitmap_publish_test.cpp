@@ -1,0 +1,198 @@
+// The bitmap movie's publish: pictures in Base64, their work files, the conversions by command word
+// and size, the end of the publish, and the movie's other commands.
+#include <gtest/gtest.h>
+
+#include "publishing/picture_fixture.h"
+#include "publishing/running_program.h"
+
+namespace {
+
+class BitmapPublishTest : public PictureTest {
+ protected:
+  BitmapPublishTest() { picture = makePicture(40, 32); }
+
+  // Fires a picture command for `target` and expects the publish to end with its message.
+  void publish(const std::string& word, const std::string& target, const std::string& data) {
+    app().state.strPublishTarget = target;
+    showBusy();
+    answerAlert();
+    bitmapMovie().fire(word, data);
+    EXPECT_FALSE(busyShown()) << word;
+    EXPECT_EQ(boxMessages.size(), 1u) << word;
+    if (!boxMessages.empty()) EXPECT_EQ(boxMessages.back(), caption("alertLogoPub")) << word;
+    boxMessages.clear();
+  }
+  std::string out(const std::string& name) { return root() + "/out " + name; }
+
+  std::string picture;
+};
+
+TEST_F(BitmapPublishTest, EachPictureCommandWritesItsTargetThroughItsWorkFile) {
+  struct Case {
+    std::string word;
+    std::string target;
+    std::string kind;
+    std::string workFile;  // "" when the decoded picture is the target itself
+  };
+  const Case cases[] = {
+      {"dpipublishjpg", "a.jpg", "JPEG", "sample.png"},   {"dpipublishpdf", "b.pdf", "PDF", "sample.png"},
+      {"DpiPublishPng", "c.png", "PNG", "sample.png"},    {"dpipublishbmp", "d.bmp", "BMP", "sample.png"},
+      {"dpipublishtiff", "e.tiff", "TIFF", "sample.png"}, {"PUBLISHPNG", "f.png", "PNG", "sample.png"},
+      {"publishjpg", "g.jpg", "JPEG", "sample.jpg"},      {"publishtiff", "h.tiff", "TIFF", "sample.png"},
+      {"publishbmp", "i.bmp", "BMP", "sample.png"},       {"publishpdf", "j.pdf", "PDF", "sample.png"},
+      {"publisheps", "k.eps", "EPS", "sample.png"},       {"publishtransparentpng", "l.png", "PNG", ""},
+      {"publishtransparentgif", "m.gif", "GIF", "sample.png"}, {"publishgif", "n.gif", "GIF", "sample.png"},
+  };
+  main().strJpegQuality = "80";
+  const std::string base64 = platform::base64Encode(picture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    for (const char* work : {"bin/sample.png", "bin/sample.jpg"}) {
+      if (platform::fileExists(inProgram(work))) platform::deleteFile(inProgram(work));
+    }
+    publish(c.word, out(c.target), base64);
+    EXPECT_EQ(kind(out(c.target)), c.kind);
+    if (c.workFile.empty()) {
+      EXPECT_EQ(bytes(out(c.target)), picture);
+      EXPECT_FALSE(platform::fileExists(inProgram("bin/sample.png")));
+    } else {
+      EXPECT_EQ(bytes(inProgram("bin/" + c.workFile)), picture);
+    }
+  }
+  EXPECT_EQ(size(out("e.tiff")), "40x32");
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(BitmapPublishTest, SizeOptionsAndTheTemplateThumbnail) {
+  struct Case {
+    std::string word;
+    std::string target;
+    std::string sizeOption;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"publishpng", "full.png", "optFullSize", "40x32"},
+      {"publishpng", "quarter.png", "optQuarter", "10x8"},
+      {"publishpng", "thumb.png", "optThumbnail", "100x80"},
+      // The second conversion runs on the target itself, or on the work file again for GIF.
+      {"publishtiff", "quarter.tiff", "optQuarter", "10x8"},
+      {"publishbmp", "thumb.bmp", "optThumbnail", "100x80"},
+      {"publishgif", "quarter.gif", "optQuarter", "10x8"},
+      // The DPI commands and PDF keep the picture's size.
+      {"dpipublishbmp", "dpi.bmp", "optQuarter", "40x32"},
+  };
+  const std::string base64 = platform::base64Encode(picture);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    selectSize(c.sizeOption);
+    publish(c.word, out(c.target), base64);
+    EXPECT_EQ(size(out(c.target)), c.expected);
+  }
+}
+
+TEST_F(BitmapPublishTest, TemplateThumbnailHasItsOwnSizeAndFollowUp) {
+  selectSize("optQuarter");
+  main().CallFromSaveAsTemplate = true;
+  app().state.strPublishTarget = out("cimg_T.jpg");
+  showBusy();
+  answerAlert();
+  editor().calls.clear();
+
+  bitmapMovie().fire("publishjpg", platform::base64Encode(picture));
+
+  EXPECT_EQ(kind(out("cimg_T.jpg")), "JPEG");
+  EXPECT_EQ(size(out("cimg_T.jpg")), "200x129");
+  EXPECT_EQ(boxMessages, (std::vector<std::string>{"Template Saved Successfully."}));
+  EXPECT_EQ(sent(), (Sent{{"templatecreated", "true"}}));
+  EXPECT_FALSE(main().CallFromSaveAsTemplate);
+  EXPECT_FALSE(busyShown());
+}
+
+TEST_F(BitmapPublishTest, PublishEndsEvenWhenNothingCouldBeMade) {
+  const std::string base64 = platform::base64Encode(picture);
+  // The decoded picture cannot be written where the target should be.
+  publish("publishtransparentpng", root() + "/missing folder/t.png", base64);
+  EXPECT_EQ(kind(root() + "/missing folder/t.png"), "<none>");
+
+  // Text that is not Base64: logged, nothing written, the publish still ends.
+  publish("publishpng", out("bad.png"), "not base64 !");
+  EXPECT_EQ(kind(out("bad.png")), "<none>");
+  EXPECT_EQ(logEntries("frmMain\\ShockwaveFlash1_FSCommand"), 1);
+
+  // An empty JPEG quality leaves convert without a valid quality: no picture, the publish ends.
+  main().strJpegQuality = "";
+  publish("dpipublishjpg", out("noquality.jpg"), base64);
+  EXPECT_EQ(kind(out("noquality.jpg")), "<none>");
+
+  // No "bin" folder for the work file: the conversions are skipped.
+  platform::deleteFolder(inProgram("bin"));
+  publish("publishgif", out("nowork.gif"), base64);
+  EXPECT_EQ(kind(out("nowork.gif")), "<none>");
+}
+
+TEST_F(BitmapPublishTest, PictureForAWaitingMailIsMailed) {
+  platform().mail().processName = test::uniqueProgramName("MAIL");
+  test::RunningProgram mailProgram(root(), platform().mail().processName);
+  main().mnuSendAsEmail();
+  ASSERT_EQ(sent(), (Sent{{"jpg", "True"}}));
+  const std::string attachment = app().state.strPublishTarget;
+
+  bitmapMovie().fire("publishjpg", platform::base64Encode(picture));
+
+  EXPECT_EQ(kind(attachment), "JPEG");
+  ASSERT_EQ(platform().mail().outbox.size(), 1u);
+  EXPECT_EQ(platform().mail().outbox[0]->attachments, (std::vector<std::string>{attachment}));
+  EXPECT_TRUE(platform().mail().outbox[0]->displayed);
+  EXPECT_FALSE(main().CallfromEmailButton);
+  EXPECT_FALSE(busyShown());
+  EXPECT_TRUE(boxMessages.empty());
+}
+
+TEST_F(BitmapPublishTest, MovieCommandsThatAreNotPictures) {
+  main().strPublishRequest = "<logo a='1'>&amp;</logo>";
+  bitmapMovie().calls.clear();  // the movie's load
+  bitmapMovie().fire("OnLoadComplete", "ignored");
+  bitmapMovie().fire("takescreenshot", "<shot & more>");
+  ASSERT_EQ(bitmapMovie().calls.size(), 2u);
+  EXPECT_EQ(bitmapMovie().calls[0].operation, "CallFunction");
+  EXPECT_EQ(bitmapMovie().calls[0].first,
+            "<invoke name='fnSetXMLURL'><arguments><string><logo a='1'>&amp;</logo></string></arguments></invoke>");
+  EXPECT_EQ(bitmapMovie().calls[1].first,
+            "<invoke name='fnTakeScreenShot'><arguments><string><shot & more></string></arguments></invoke>");
+
+  answerAlert();
+  bitmapMovie().fire("show alerto", "From the movie");
+  EXPECT_EQ(boxMessages, (std::vector<std::string>{"From the movie"}));
+  EXPECT_EQ(app().get<emblemora::frmAlert>().owner(), &main());
+
+  bitmapMovie().fire("msgboxalert", "Plain box");
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Plain box");
+  EXPECT_EQ(ui().messageBoxes[0].style, platform::vbOKOnly);
+
+  // Words outside the table, the blank-less alert among them, do nothing.
+  for (const char* word : {"exitcournse", "showalerto", "publish", ""}) bitmapMovie().fire(word, "x");
+  EXPECT_EQ(bitmapMovie().calls.size(), 2u);
+  EXPECT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(boxMessages.size(), 1u);
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(BitmapPublishTest, Base64AndTheBinaryWriter) {
+  const std::string binary("\x00\x01\xFF\xFEpicture\r\n", 13);
+  EXPECT_EQ(main().DecodeBase64(main().EncodeBase64(binary)), binary);
+  EXPECT_EQ(main().EncodeBase64("Man"), "TWFu");
+
+  std::string path = root() + "/written.bin";
+  platform::writeFileAtomically(path, "a much longer old content");
+  bool append = false;
+  EXPECT_TRUE(main().FileWriteBinary(binary, path, append));
+  EXPECT_EQ(bytes(path), binary);
+
+  std::string nowhere = root() + "/no folder/x.bin", empty;
+  EXPECT_FALSE(main().FileWriteBinary(binary, nowhere, append));
+  EXPECT_FALSE(main().FileWriteBinary(binary, empty, append));
+  EXPECT_EQ(errorLog(), "") << "the writer reports by its answer only";
+}
+
+}  // namespace
