@@ -15,7 +15,7 @@ void frmMain::Design() {
     ShockwaveFlash1_FSCommand(command, arguments);
   });
   addTimer("Timer1", 35, false);  // the screen colour picker
-  addTimer("Timer2", 0, false);   // the image-generator poll
+  addTimer("Timer2", 0, false).onTick = [this] { Timer2_Timer(); };  // the image-generator poll
 }
 
 }  // namespace emblemora

@@ -22,7 +22,4 @@ void frmMain::AddClipArtKeyword(std::string&) {}
 // Will build the font library with swfmill, rewrite the user-font list and send "loaduserfonts".
 void frmMain::importSelectedFont(std::string&) {}
 
-// Will ask for the target, start the image generator and poll for its picture.
-void frmMain::RequestImageGen(const std::string&) {}
-
 }  // namespace emblemora

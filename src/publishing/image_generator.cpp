@@ -1,0 +1,114 @@
+// The image-generator publish: the editor sends the logo's XML description; the generator beside the
+// program renders it to a PNG in the "bin" folder, which a timer polls for and converts into the target.
+#include <vector>
+
+#include "common/busy_windows.h"
+#include "common/error_log.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ansi_text.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace emblemora {
+
+namespace {
+
+constexpr int kFirstPollMs = 25000;
+constexpr int kNextPollMs = 3000;
+constexpr std::int32_t kCancelSelected = 32755;
+
+}  // namespace
+
+// Failures end the request and reach the editor-request dispatcher's trap.
+void frmMain::RequestImageGen(const std::string& arguments) {
+  const std::vector<std::string> fields = platform::splitFields(arguments);
+  const std::size_t last = fields.size() - 1;
+
+  platform::FileDialogRequest request;
+  request.title = "Save File As";
+  request.fileName = "";
+  if (fields.at(last - 1) == "size") {
+    if (fields.at(2) == "jpg") strJpegQuality = fields[last];
+    request.filter = "Pictures (*.bmp;*.png;*.pdf;*.jpg;*.tiff)|*.bmp;*.png;*.pdf;*.jpg;*.tiff";
+  } else {
+    request.filter = "Pictures (*.bmp;*.png;*.pdf)|*.bmp;*.png;*.pdf";
+  }
+  const std::string chosen = app_.platform().fileDialogs().showSave(request);
+  if (chosen.empty()) throw platform::VbError(kCancelSelected, "Cancel was selected.");
+
+  // The typed extension always gives way to the format's.
+  app_.state.strPublishTarget = chosen;
+  const std::size_t dot = platform::instrRev(chosen, ".");
+  if (dot == 0) throw platform::VbError(platform::vbInvalidProcedureCall);
+  app_.state.strPublishTarget = platform::left(chosen, dot) + fields.at(2);
+  strPublishFormat = fields[2];
+  strPublishRequest = arguments;
+
+  const std::string& appPath = app_.state.AppPath;
+  const std::string input = appPath + "/bin/test.xml";
+  const std::string inputTwin = appPath + "/bin/test.txt";
+  if (platform::fileExists(input)) platform::deleteFile(input);
+  platform::writeAnsiFile(inputTwin, fields[0]);
+  platform::copyFile(inputTwin, input, true);
+
+  // One argument: input, output, mode and numbers joined by commas, quoted so that nothing the editor
+  // sends can add arguments of its own.
+  const std::string width = platform::decimalText(sngMovieWidth);
+  const std::string height = platform::decimalText(sngMovieHeight);
+  const std::string files = input + "," + appPath + "/bin/test.png,";
+  std::string generatorArgument;
+  if (last == 3) generatorArgument = files + "dpi," + fields[1] + "," + fields[1] + "," + width + "," + height;
+  if (last == 6) generatorArgument = files + "size," + fields[3] + "," + fields[4] + "," + width + "," + height;
+
+  frmWait& busy = app_.get<frmWait>();
+  busy.show(false, this);
+  try {
+    if (generatorArgument.empty()) throw platform::VbError(platform::vbInvalidProcedureCall);
+    const std::string commandLine = platform::quotePath(appPath + "/ImageGen") + " " + platform::quotePath(generatorArgument);
+    platform::ProcessOptions hidden;
+    if (!platform::startProcess(commandLine, hidden)) throw platform::VbError(platform::vbFileNotFound);
+  } catch (...) {
+    // Nothing will make the picture: the busy window would otherwise wait for ever.
+    busy.unload();
+    throw;
+  }
+  timer("Timer2").setEnabled(true);
+  timer("Timer2").setInterval(kFirstPollMs);
+}
+
+void frmMain::Timer2_Timer() {
+  logAndLeave(app_, "frmMain\\Timer2_Timer", [&] {
+    std::string target = app_.state.strPublishTarget;
+    std::string picture = app_.state.AppPath + "/bin/test.png";
+    platform::Timer& poll = timer("Timer2");
+    if (!platform::fileExists(picture)) {
+      poll.setInterval(kNextPollMs);  // no time limit: the generator may take as long as it needs
+      return;
+    }
+    poll.setEnabled(false);
+
+    bool converted = false;
+    if (strPublishFormat == "bmp") {
+      converted = ConvertToBmp(target, picture);
+    } else if (strPublishFormat == "png") {
+      converted = ConvertImageWithSize(target, picture);
+    } else if (strPublishFormat == "pdf") {
+      converted = ConvertDpiToPdf(target, picture);
+    } else if (strPublishFormat == "jpg") {
+      converted = ConvertToJpg(target, picture);
+    } else if (strPublishFormat == "tiff") {
+      converted = ConvertToTiff(target, picture);
+    }
+    if (!converted) {
+      // A format no conversion knows ends the wait without a picture.
+      if (app_.has<frmWait>()) app_.get<frmWait>().unload();
+      throw platform::VbError(platform::vbInvalidProcedureCall, "No conversion for the format " + strPublishFormat);
+    }
+    platform::deleteFile(picture);
+    finishPublish();
+  });
+}
+
+}  // namespace emblemora
