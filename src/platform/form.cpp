@@ -75,6 +75,8 @@ Form::Form(Ui& ui, std::string name, std::string caption)
 
 Form::~Form() {
   for (auto& [name, timer] : timers_) ui_.timerGone(*timer);
+  movies_.clear();  // movie controls may belong to the backend's window of this form
+  ui_.formGone(*this);
 }
 
 void Form::load() {
