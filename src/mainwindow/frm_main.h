@@ -16,6 +16,7 @@ class frmMain : public platform::Form {
   explicit frmMain(App& app);
 
   platform::MenuControl SmartMenu;
+  bool CallFromSaveAsTemplate = false;  // a template save is running; the busy window says so
 
   // ---- editor channel, editor requests and the window's life cycle ----
 
@@ -30,6 +31,8 @@ class frmMain : public platform::Form {
   // ---- end of menu bar, language switch and menu commands ----
 
   // ---- network check and text files ----
+  bool chkOnNet();
+  std::string FileText(const std::string& path);
 
   // ---- end of network check and text files ----
 

@@ -1,0 +1,56 @@
+# The ready-to-run program tree, build/tree/: the root of strBasePath with the program folder
+# Emblemora/ (AppPath) below it, assembled from data/ and the executable.
+#
+# Included from the top CMakeLists.txt, this file defines the target `program_tree`. Run as a script
+# (cmake -P, at build time) it assembles the tree: DATA, TREE and, when the program is built, PROGRAM.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # Folders the program expects, whether or not data/ has anything in them.
+  set(tree_folders
+    flash flash/timages datasrc datasrc/ClipArts LogoImages XML/en-US
+    Emblemora Emblemora/Xml Emblemora/Images Emblemora/bin Emblemora/bin/KvEPS Emblemora/working
+    Emblemora/SWF Emblemora/templates)
+  foreach(folder IN LISTS tree_folders)
+    file(MAKE_DIRECTORY "${TREE}/${folder}")
+  endforeach()
+
+  # Copy a file unless the tree's copy is newer: the running program rewrites some of them
+  # (App.Config, the template and font lists), and a rebuild must not undo its changes.
+  function(copy_unless_changed source destination_folder)
+    get_filename_component(name "${source}" NAME)
+    if("${source}" IS_NEWER_THAN "${destination_folder}/${name}")
+      file(COPY "${source}" DESTINATION "${destination_folder}")
+    endif()
+  endfunction()
+
+  file(GLOB_RECURSE data_files RELATIVE "${DATA}" "${DATA}/*")
+  foreach(relative IN LISTS data_files)
+    get_filename_component(folder "${TREE}/${relative}" DIRECTORY)
+    copy_unless_changed("${DATA}/${relative}" "${folder}")
+  endforeach()
+
+  if(PROGRAM)
+    copy_unless_changed("${PROGRAM}" "${TREE}/Emblemora")
+  endif()
+  return()
+endif()
+
+set(EMBLEMORA_TREE_DIR "${CMAKE_BINARY_DIR}/tree" CACHE PATH "Where the build assembles the program tree")
+
+# Defined at the end of the top directory, so the program's target is known if it exists at all.
+function(emblemora_define_program_tree)
+  set(program_argument "")
+  if(TARGET emblemora)
+    set(program_argument "-DPROGRAM=$<TARGET_FILE:emblemora>")
+  endif()
+  add_custom_target(program_tree ALL
+    COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument}
+            -P "${CMAKE_SOURCE_DIR}/cmake/program_tree.cmake"
+    COMMENT "Assembling the program tree in ${EMBLEMORA_TREE_DIR}"
+    VERBATIM)
+  if(TARGET emblemora)
+    add_dependencies(program_tree emblemora)
+  endif()
+endfunction()
+
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL emblemora_define_program_tree)

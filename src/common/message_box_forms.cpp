@@ -1,0 +1,199 @@
+#include "common/message_box_forms.h"
+
+#include "common/error_log.h"
+#include "common/language.h"
+
+namespace emblemora {
+namespace {
+
+constexpr int kEnterKey = 13;
+constexpr int kBoxWidth = 5400, kBoxHeight = 2600;
+constexpr int kButtonWidth = 1100, kButtonHeight = 360, kButtonGap = 150;
+
+}  // namespace
+
+MessageBoxForm::MessageBoxForm(App& app, const std::string& name) : Form(app.ui(), name, "Emblemora  "), app_(app) {}
+
+std::string MessageBoxForm::Message() {
+  std::string text;
+  logAndLeave(app_, name() + "\\Get Message", [&] {
+    load();
+    text = control("lblMessage").caption();
+  });
+  return text;
+}
+
+void MessageBoxForm::Message(const std::string& text) {
+  logAndLeave(app_, name() + "\\Let Message", [&] {
+    load();
+    control("lblMessage").setCaption(text);
+  });
+}
+
+void MessageBoxForm::DesignBox(bool withLogo, std::initializer_list<std::pair<const char*, const char*>> buttons) {
+  setDesignSize(kBoxWidth, kBoxHeight);
+  platform::Control& title = addControl("Label1", platform::ControlKind::Label, "Emblemora");
+  title.setFontName("Verdana");
+  title.left = 1200, title.top = 120, title.width = 3900, title.height = 300;
+  if (withLogo) {
+    platform::Control& logo = addControl("Image1", platform::ControlKind::Image);
+    logo.left = 150, logo.top = 120, logo.width = 900, logo.height = 900;
+  }
+  platform::Control& message = addControl("lblMessage", platform::ControlKind::Label, "Message");
+  message.setFontName("Verdana");
+  message.left = 1200, message.top = 540, message.width = 3900, message.height = 1200;
+  // Buttons sit in a row, right-aligned at the bottom.
+  int left = kBoxWidth - 150 - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap);
+  for (const auto& [name, caption] : buttons) {
+    platform::Control& button = addControl(name, platform::ControlKind::Label, caption);
+    button.setFontName("Verdana");
+    button.left = left, button.top = 1950, button.width = kButtonWidth, button.height = kButtonHeight;
+    left += kButtonWidth + kButtonGap;
+  }
+}
+
+void MessageBoxForm::CaptionButtons(std::initializer_list<const char*> buttons) {
+  modXml& language = app_.get<modXml>();
+  for (const char* button : buttons) control(button).setCaption(language.GetControlCaptions(button));
+}
+
+void MessageBoxForm::Trapped(const char* procedure, const std::function<void()>& body) {
+  logAndLeave(app_, name() + "\\" + procedure, body);
+}
+
+// --- OK box ---
+
+frmAlert::frmAlert(App& app) : MessageBoxForm(app, "frmAlert") {}
+
+void frmAlert::Design() {
+  DesignBox(false, {{"cmdOk", "OK"}});
+  control("cmdOk").onClick = [this] { imgOK_Click(); };
+}
+
+// The OK box shows the language that is loaded already; it does not load a file itself.
+void frmAlert::Form_Load() {
+  Trapped("Form_Load", [this] { CaptionButtons({"cmdOk"}); });
+}
+
+void frmAlert::Form_KeyPress(int keyAscii) {
+  if (keyAscii == kEnterKey) imgOK_Click();
+}
+
+void frmAlert::imgOK_Click() {
+  Trapped("imgOK_Click", [this] { unload(); });
+}
+
+// --- Yes/No box ---
+
+frmMessageBoxYN::frmMessageBoxYN(App& app) : MessageBoxForm(app, "frmMessageBoxYN") {}
+
+void frmMessageBoxYN::Design() {
+  DesignBox(true, {{"cmdYes", "Yes"}, {"cmdNo", "No"}});
+  control("cmdYes").onClick = [this] { imgOK_Click(); };
+  control("cmdNo").onClick = [this] { imgCancel_Click(); };
+}
+
+void frmMessageBoxYN::Form_Load() {
+  Trapped("Form_Load", [this] {
+    app_.get<modXml>().LoadLanguage(app_.state.intLanguage);
+    CaptionButtons({"cmdYes", "cmdNo"});
+  });
+}
+
+void frmMessageBoxYN::Form_KeyPress(int keyAscii) {
+  if (keyAscii == kEnterKey) imgOK_Click();
+}
+
+void frmMessageBoxYN::imgOK_Click() {
+  Trapped("imgOK_Click", [this] {
+    answer_ = 255;
+    unload();
+  });
+}
+
+void frmMessageBoxYN::imgCancel_Click() {
+  Trapped("imgCancel_Click", [this] {
+    answer_ = 0;
+    unload();
+  });
+}
+
+// --- Yes/No/Cancel box ---
+
+frmMessageBoxYNC::frmMessageBoxYNC(App& app) : MessageBoxForm(app, "frmMessageBoxYNC") {}
+
+void frmMessageBoxYNC::Design() {
+  DesignBox(true, {{"cmdYes", "Yes"}, {"cmdNo", "No"}, {"cmdCancel", "Cancel"}});
+  control("cmdYes").onClick = [this] { imgOK_Click(); };
+  control("cmdNo").onClick = [this] { imgNo_Click(); };
+  control("cmdCancel").onClick = [this] { imgCancel_Click(); };
+}
+
+void frmMessageBoxYNC::Form_Load() {
+  Trapped("Form_Load", [this] {
+    app_.get<modXml>().LoadLanguage(app_.state.intLanguage);
+    CaptionButtons({"cmdYes", "cmdNo", "cmdCancel"});
+  });
+}
+
+void frmMessageBoxYNC::Form_KeyPress(int keyAscii) {
+  if (keyAscii == kEnterKey) imgOK_Click();
+}
+
+void frmMessageBoxYNC::imgOK_Click() {
+  Trapped("imgOK_Click", [this] {
+    answer_ = 1;
+    unload();
+  });
+}
+
+void frmMessageBoxYNC::imgNo_Click() {
+  Trapped("imgNo_Click", [this] {
+    answer_ = 0;
+    unload();
+  });
+}
+
+void frmMessageBoxYNC::imgCancel_Click() {
+  Trapped("imgCancel_Click", [this] {
+    answer_ = 2;
+    unload();
+  });
+}
+
+// --- OK/Cancel box ---
+
+frmMessageBox::frmMessageBox(App& app) : MessageBoxForm(app, "frmMessageBox") {}
+
+void frmMessageBox::Design() {
+  DesignBox(true, {{"cmdOk", "OK"}, {"cmdCancel", "Cancel"}});
+  control("cmdOk").onClick = [this] { imgOK_Click(); };
+  control("cmdCancel").onClick = [this] { imgCancel_Click(); };
+}
+
+void frmMessageBox::Form_Load() {
+  Trapped("Form_Load", [this] {
+    app_.get<modXml>().LoadLanguage(app_.state.intLanguage);
+    CaptionButtons({"cmdOk", "cmdCancel"});
+  });
+}
+
+void frmMessageBox::Form_KeyPress(int keyAscii) {
+  if (keyAscii == kEnterKey) imgOK_Click();
+}
+
+void frmMessageBox::imgOK_Click() {
+  Trapped("imgOK_Click", [this] {
+    answer_ = true;
+    unload();
+  });
+}
+
+void frmMessageBox::imgCancel_Click() {
+  Trapped("imgCancel_Click", [this] {
+    answer_ = false;
+    unload();
+  });
+}
+
+}  // namespace emblemora

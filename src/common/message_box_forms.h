@@ -1,0 +1,105 @@
+// The system's own modal message boxes: OK, Yes/No, Yes/No/Cancel and the OK/Cancel box that no
+// operation shows. Each is one window for the run; its answer outlives the window's close.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <string>
+
+#include "common/app.h"
+#include "platform/form.h"
+
+namespace emblemora {
+
+// The look and the Message property the boxes share.
+class MessageBoxForm : public platform::Form {
+ public:
+  MessageBoxForm(App& app, const std::string& name);
+
+  // The message label's text; reading or writing it loads the window first.
+  std::string Message();
+  void Message(const std::string& text);
+
+ protected:
+  // Title, message label, the logo image `Image1` when asked, and one label-button per
+  // (name, design caption).
+  void DesignBox(bool withLogo, std::initializer_list<std::pair<const char*, const char*>> buttons);
+  // Gives each button the caption of the same-named key in the language document.
+  void CaptionButtons(std::initializer_list<const char*> buttons);
+  // Runs a load or button procedure under its log-and-leave trap, tagged "<window>\\<procedure>".
+  void Trapped(const char* procedure, const std::function<void()>& body);
+
+  App& app_;
+};
+
+class frmAlert : public MessageBoxForm {
+ public:
+  explicit frmAlert(App& app);
+
+ protected:
+  void Design() override;
+  void Form_Load() override;
+  void Form_KeyPress(int keyAscii) override;
+
+ private:
+  void imgOK_Click();
+};
+
+// Yes/No: the answer byte is 255 for Yes, 0 for No.
+class frmMessageBoxYN : public MessageBoxForm {
+ public:
+  explicit frmMessageBoxYN(App& app);
+  std::uint8_t GetReturn() const { return answer_; }
+  void GetReturn(std::uint8_t answer) { answer_ = answer; }
+
+ protected:
+  void Design() override;
+  void Form_Load() override;
+  void Form_KeyPress(int keyAscii) override;
+
+ private:
+  void imgOK_Click();
+  void imgCancel_Click();
+  std::uint8_t answer_ = 0;
+};
+
+// Yes/No/Cancel: the answer byte is a YesNoCancelAnswer.
+class frmMessageBoxYNC : public MessageBoxForm {
+ public:
+  explicit frmMessageBoxYNC(App& app);
+  std::uint8_t GetReturn() const { return answer_; }
+  void GetReturn(std::uint8_t answer) { answer_ = answer; }
+
+ protected:
+  void Design() override;
+  void Form_Load() override;
+  void Form_KeyPress(int keyAscii) override;
+
+ private:
+  void imgOK_Click();
+  void imgNo_Click();
+  void imgCancel_Click();
+  std::uint8_t answer_ = 0;
+};
+
+// OK/Cancel with a Boolean answer; part of the family, though nothing shows it.
+class frmMessageBox : public MessageBoxForm {
+ public:
+  explicit frmMessageBox(App& app);
+  bool GetReturn() const { return answer_; }
+  void GetReturn(bool answer) { answer_ = answer; }
+
+ protected:
+  void Design() override;
+  void Form_Load() override;
+  void Form_KeyPress(int keyAscii) override;
+
+ private:
+  void imgOK_Click();
+  void imgCancel_Click();
+  bool answer_ = false;
+};
+
+}  // namespace emblemora

@@ -1,0 +1,75 @@
+#include "common/working_folder.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "common/error_log.h"
+#include "platform/files.h"
+#include "platform/system_info.h"
+#include "platform/text.h"
+
+namespace emblemora::mdlForAll {
+namespace {
+
+constexpr std::int32_t kRightsAdministrator = 1;
+constexpr std::int32_t kRightsUser = 0;
+
+std::string workingFolder(const App& app) { return app.state.strTmpPath + "/tmpEPS"; }
+
+bool blank(const std::string& text) { return platform::trim(text).empty(); }
+
+// Where the intermediate files go when no user folder was found: beside the system's other
+// temporary files, which every user may write.
+std::string fallbackTmpPath(App& app) { return platform::joinPath(app.platform().system().tempFolder(), "tmpEPS"); }
+
+}  // namespace
+
+void SetTempFolder(App& app) {
+  ContinueTrap next(app, "");
+  platform::SystemInfo& system = app.platform().system();
+  AppState& state = app.state;
+  state.strTmpPath = "";
+  state.bolAdminRights = false;
+
+  std::int32_t answer = kRightsUser;  // a missing or failing rights object counts as a plain user
+  next([&] {
+    if (std::optional<std::int32_t> asked = system.adminRightsAnswer()) answer = *asked;
+  });
+
+  if (answer == kRightsAdministrator) {
+    state.bolAdminRights = true;
+  } else if (answer == kRightsUser) {
+    next([&] {
+      if (blank(state.strTmpPath)) state.strTmpPath = GetSpecialFolderPath(app, kMyDocumentsFolder);
+    });
+    next([&] {
+      if (blank(state.strTmpPath)) state.strTmpPath = system.environment("HOME");
+    });
+    next([&] {
+      if (blank(state.strTmpPath)) state.strTmpPath = system.tempFolder();
+    });
+    next([&] {
+      if (!platform::folderExists(workingFolder(app))) platform::createFolder(workingFolder(app));
+    });
+  }
+
+  next([&] {
+    if (blank(state.strTmpPath)) state.strTmpPath = fallbackTmpPath(app);
+  });
+}
+
+std::string GetSpecialFolderPath(App& app, int folderId) {
+  std::string path;
+  leaveSilently([&] {
+    std::string answer = platform::trim(app.platform().system().specialFolderPath(folderId));
+    path = platform::trim(answer.substr(0, answer.find('\0')));
+  });
+  return path;
+}
+
+void DeleteTempFolder(App& app) {
+  if (app.state.bolAdminRights) return;
+  if (platform::folderExists(workingFolder(app))) platform::deleteFolder(workingFolder(app));
+}
+
+}  // namespace emblemora::mdlForAll

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/frm_splash.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+#include "support/fixture.h"
+
+using namespace emblemora;
+
+namespace {
+
+class SplashTest : public AppTest {
+ protected:
+  SplashTest() {
+    platform::createFolders(inProgram("Images"));
+    platform::writeAnsiFile(splashPicture(), "BM");
+    platform::createFolders(documents());
+    platform().system().specialFolders[5] = documents();
+    platform().system().rightsAnswer = 0;
+  }
+  std::string splashPicture() const { return inProgram("Images/Splash.bmp"); }
+  std::string documents() const { return root() + "/Documents"; }
+  bool mainShown() const {
+    auto& shown = const_cast<SplashTest*>(this)->ui().shownForms;
+    return std::find(shown.begin(), shown.end(), "frmMain") != shown.end();
+  }
+  frmSplash& splash() { return app().get<frmSplash>(); }
+};
+
+}  // namespace
+
+TEST_F(SplashTest, LoadShowsThePicturePreparesTheWorkingFolderAndStartsOnTheEleventhTick) {
+  splash().show();
+  EXPECT_EQ(splash().caption(), "Emblemora");
+  EXPECT_EQ(splash().picture(), splashPicture());
+  EXPECT_EQ(app().state.strTmpPath, documents());
+  EXPECT_TRUE(platform::folderExists(documents() + "/tmpEPS"));
+
+  ui().advance(500);
+  EXPECT_EQ(splash().intPrgBar, 100);
+  EXPECT_FALSE(mainShown());
+  EXPECT_TRUE(splash().loaded());
+
+  ui().advance(50);
+  EXPECT_TRUE(mainShown());
+  frmMain& main = app().get<frmMain>();
+  EXPECT_TRUE(main.visible());
+  EXPECT_FALSE(main.modal());
+  EXPECT_TRUE(main.enabled());
+  EXPECT_FALSE(splash().loaded());
+  EXPECT_TRUE(ui().messageBoxes.empty());
+  EXPECT_EQ(errorLog(), "");
+
+  ui().advance(1000);  // the splash's timer went with it
+  EXPECT_EQ(splash().intPrgBar, 110);
+  EXPECT_EQ(std::count(ui().shownForms.begin(), ui().shownForms.end(), "frmMain"), 1);
+}
+
+TEST_F(SplashTest, SecondCopyBringsTheFirstForwardAndEnds) {
+  platform::WindowHandle first = platform().desktop().addWindow("EmblemoraMain", "Emblemora  ");
+  platform().desktop().window(first).iconic = true;
+  platform().desktop().addWindow("EmblemoraSplash", "Emblemora");
+
+  splash().show();
+  EXPECT_THROW(ui().advance(550), platform::ProcessEnded);
+
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "An instance of the application is already open.");
+  EXPECT_EQ(ui().messageBoxes[0].title, "Emblemora");
+  EXPECT_EQ(ui().messageBoxes[0].style, platform::vbOKOnly);
+  EXPECT_FALSE(platform().desktop().window(first).iconic);
+  EXPECT_EQ(platform().desktop().foreground, first);
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(ui().exitCode(), 0);
+  EXPECT_FALSE(mainShown());
+  EXPECT_FALSE(app().has<frmMain>());
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(SplashTest, FirstCopyShowingOnlyItsSplashDoesNotStopTheSecond) {
+  platform().desktop().addWindow("EmblemoraSplash", "Emblemora");
+  platform().desktop().addWindow("EmblemoraOther", "Emblemora   ");
+  splash().show();
+  ui().advance(550);
+  EXPECT_TRUE(mainShown());
+  EXPECT_TRUE(ui().messageBoxes.empty());
+}
+
+TEST_F(SplashTest, MissingPictureIsLoggedAndSkipsTheRestOfTheLoadButStartUpGoesOn) {
+  platform::deleteFile(splashPicture());
+  splash().show();
+
+  EXPECT_NE(errorLog().find("Form : frmSplash\\Form_Load\r\nDescription :53 : File not found"), std::string::npos);
+  EXPECT_EQ(splash().picture(), "");
+  EXPECT_EQ(app().state.strTmpPath, "");
+  EXPECT_FALSE(platform::folderExists(documents() + "/tmpEPS"));
+
+  ui().advance(550);
+  EXPECT_TRUE(mainShown());
+  EXPECT_FALSE(splash().loaded());
+}
+
+TEST_F(SplashTest, MissingMenuLibraryIsToldAndStartUpGoesOn) {
+  platform().system().menuLibrary = false;
+  splash().show();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "<VBSmartXPMenu.dll> not found.");
+  EXPECT_EQ(ui().messageBoxes[0].title, "Emblemora");
+  EXPECT_FALSE(mdlForAll::CheckSmartMenuDll(app()));
+
+  ui().advance(550);
+  EXPECT_TRUE(mainShown());
+  EXPECT_EQ(errorLog(), "");
+}

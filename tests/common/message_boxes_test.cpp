@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/busy_windows.h"
+#include "common/language.h"
+#include "common/language_fixture.h"
+#include "common/message_box_forms.h"
+#include "common/message_boxes.h"
+#include "mainwindow/frm_main.h"
+
+using namespace emblemora;
+
+namespace {
+
+constexpr int kEnter = 13, kEscape = 27;
+
+// A window that asks, standing in for the callers' windows.
+class frmCaller : public platform::Form {
+ public:
+  explicit frmCaller(platform::Ui& ui) : Form(ui, "frmCaller", "Caller") {}
+};
+
+class MessageBoxTest : public LanguageTest {
+ protected:
+  MessageBoxTest() {
+    writeLanguage("english.xml", {{"cmdOk", "OK"}, {"cmdYes", "Yes"}, {"cmdNo", "No"}, {"cmdCancel", "Cancel"}});
+    writeLanguage("french.xml", {{"cmdOk", "OK"}, {"cmdYes", "Oui"}, {"cmdNo", "Non"}, {"cmdCancel", "Annuler"}});
+    std::int16_t english = 0;
+    app().get<modXml>().LoadLanguage(english);
+  }
+
+  // The user presses a button, or a key, in the next box of that name.
+  void userClicks(const std::string& box, const std::string& button) {
+    ui().whenShown(box, [button](platform::Form& form) { form.control(button).click(); });
+  }
+  void userPresses(const std::string& box, int key) {
+    ui().whenShown(box, [key](platform::Form& form) { form.keyPress(key); });
+  }
+  void userCloses(const std::string& box) {
+    ui().whenShown(box, [](platform::Form& form) { form.requestClose(); });
+  }
+
+  frmCaller caller{ui()};
+};
+
+}  // namespace
+
+TEST_F(MessageBoxTest, AlertIsOwnedByTheMainWindowOnceWhileTheFlagIsSet) {
+  std::string shownText;
+  ui().whenShown("frmAlert", [&](platform::Form& form) {
+    shownText = form.control("lblMessage").caption();
+    form.control("cmdOk").click();
+  });
+  userClicks("frmAlert", "cmdOk");
+  app().state.bolAlertOnMain = true;
+
+  mdlForAll::Alert(app(), "Internet connection not found.", &caller);
+  EXPECT_FALSE(app().state.bolAlertOnMain);
+  mdlForAll::Alert(app(), "Second", &caller);
+
+  EXPECT_EQ(shownText, "Internet connection not found.");
+  EXPECT_EQ(ui().shownForms, (std::vector<std::string>{"frmAlert (modal) owned by frmMain",
+                                                       "frmAlert (modal) owned by frmCaller"}));
+  EXPECT_FALSE(app().get<frmAlert>().loaded());
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(MessageBoxTest, AlertOkAnswersOneAfterTheBoxClosedAndClearsTheFlag) {
+  userPresses("frmAlert", kEnter);
+  app().state.bolAlertOnMain = true;
+  EXPECT_EQ(mdlForAll::AlertOk(app(), "Your project will be saved first.", &caller), 1);
+  EXPECT_FALSE(app().state.bolAlertOnMain);
+  EXPECT_EQ(ui().shownForms.back(), "frmAlert (modal) owned by frmMain");
+}
+
+TEST_F(MessageBoxTest, YesNoAndYesNoCancelAnswerByButtonAndEnter) {
+  struct Case {
+    const char* box;
+    std::function<void(platform::Form&)> user;
+    int answer;  // MessageBoxYN: 1 true, 0 false; MessageBoxYNCancel: the answer byte
+  };
+  auto click = [](const char* button) { return [button](platform::Form& form) { form.control(button).click(); }; };
+  auto press = [](int key) { return [key](platform::Form& form) { form.keyPress(key); }; };
+  // Escape does nothing: the box stays open until a button closes it.
+  auto escapeThenNo = [](platform::Form& form) {
+    form.keyPress(kEscape);
+    EXPECT_TRUE(form.visible());
+    form.control("cmdNo").click();
+  };
+  const std::vector<Case> cases = {
+      {"frmMessageBoxYN", click("cmdYes"), 1},  {"frmMessageBoxYN", click("cmdNo"), 0},
+      {"frmMessageBoxYN", press(kEnter), 1},    {"frmMessageBoxYN", escapeThenNo, 0},
+      {"frmMessageBoxYNC", click("cmdYes"), 1}, {"frmMessageBoxYNC", click("cmdNo"), 0},
+      {"frmMessageBoxYNC", click("cmdCancel"), 2}, {"frmMessageBoxYNC", press(kEnter), 1},
+      {"frmMessageBoxYNC", escapeThenNo, 0},
+  };
+  for (const Case& c : cases) {
+    ui().whenShown(c.box, c.user);
+    int answer = std::string(c.box) == "frmMessageBoxYN" ? (mdlForAll::MessageBoxYN(app(), "Question?", &caller) ? 1 : 0)
+                                                          : mdlForAll::MessageBoxYNCancel(app(), "Question?", &caller);
+    EXPECT_EQ(answer, c.answer) << c.box << " case " << (&c - cases.data());
+    EXPECT_EQ(ui().shownForms.back(), std::string(c.box) + " (modal) owned by frmCaller");
+  }
+  EXPECT_EQ(app().get<frmMessageBoxYN>().GetReturn(), 0);
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(MessageBoxTest, YesNoQuestionsNeitherReadNorClearTheAlertFlag) {
+  app().state.bolAlertOnMain = true;
+  userClicks("frmMessageBoxYN", "cmdYes");
+  userClicks("frmMessageBoxYNC", "cmdYes");
+  mdlForAll::MessageBoxYN(app(), "?", &caller);
+  mdlForAll::MessageBoxYNCancel(app(), "?", nullptr);
+  EXPECT_EQ(ui().shownForms, (std::vector<std::string>{"frmMessageBoxYN (modal) owned by frmCaller",
+                                                       "frmMessageBoxYNC (modal)"}));
+  EXPECT_TRUE(app().state.bolAlertOnMain);
+}
+
+TEST_F(MessageBoxTest, ClosingTheWindowKeepsThePreviousAnswer) {
+  // First use closed by the window's close command: the initial No.
+  userCloses("frmMessageBoxYN");
+  EXPECT_FALSE(mdlForAll::MessageBoxYN(app(), "?", &caller));
+  userClicks("frmMessageBoxYN", "cmdYes");
+  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "?", &caller));
+  userCloses("frmMessageBoxYN");
+  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "?", &caller));
+
+  userClicks("frmMessageBoxYNC", "cmdCancel");
+  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
+  userCloses("frmMessageBoxYNC");
+  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
+  EXPECT_FALSE(app().get<frmMessageBoxYNC>().loaded());
+}
+
+TEST_F(MessageBoxTest, ButtonsTakeTheirCaptionsFromTheCurrentLanguage) {
+  app().state.intLanguage = 1;
+  std::vector<std::string> captions;
+  ui().whenShown("frmMessageBoxYNC", [&](platform::Form& form) {
+    for (const char* button : {"cmdYes", "cmdNo", "cmdCancel"}) captions.push_back(form.control(button).caption());
+    form.control("cmdNo").click();
+  });
+  mdlForAll::MessageBoxYNCancel(app(), "?", &caller);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Oui", "Non", "Annuler"}));
+  EXPECT_EQ(app().state.intLanguageCode, 2);
+}
+
+TEST_F(MessageBoxTest, TheOkBoxUsesTheDocumentAlreadyLoaded) {
+  writeLanguage("english.xml", {{"cmdOk", "Okay"}});
+  writeLanguage("french.xml", {{"cmdOk", "D'accord"}});
+  std::int16_t french = 1;
+  app().get<modXml>().LoadLanguage(french);
+  app().state.intLanguage = 0;  // the OK box does not load the current language's file
+  std::string caption;
+  ui().whenShown("frmAlert", [&](platform::Form& form) {
+    caption = form.control("cmdOk").caption();
+    form.control("cmdOk").click();
+  });
+  mdlForAll::Alert(app(), "!", &caller);
+  EXPECT_EQ(caption, "D'accord");
+}
+
+TEST_F(MessageBoxTest, WithoutButtonKeysTheButtonsAreBlankAndStillAnswer) {
+  writeLanguage("english.xml", {{"mnuSave", "&Save"}});
+  std::vector<std::string> captions;
+  ui().whenShown("frmMessageBoxYN", [&](platform::Form& form) {
+    captions = {form.control("cmdYes").caption(), form.control("cmdNo").caption()};
+    form.control("cmdYes").click();
+  });
+  ui().whenShown("frmMessageBoxYNC", [&](platform::Form& form) { form.control("cmdCancel").click(); });
+  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "?", &caller));
+  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
+  EXPECT_EQ(captions, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(MessageBoxTest, TimersKeepTickingWhileABoxIsModal) {
+  frmWait& wait = app().get<frmWait>();
+  wait.show(false, nullptr);
+  ui().post([this] { app().get<frmMessageBoxYN>().control("cmdYes").click(); }, 5500);
+  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "Replace?", &caller));
+  EXPECT_EQ(wait.intPrgBar, 5);
+  EXPECT_TRUE(wait.visible());
+}
+
+TEST_F(MessageBoxTest, ABoxThatIsStillOpenCannotBeShownAgain) {
+  std::uint8_t nested = 99;
+  ui().whenShown("frmAlert", [&](platform::Form& form) {
+    nested = mdlForAll::AlertOk(app(), "From a timer", &caller);
+    form.control("cmdOk").click();
+  });
+  app().state.bolAlertOnMain = true;
+  mdlForAll::Alert(app(), "First", &caller);
+
+  EXPECT_EQ(nested, 0);
+  EXPECT_NE(errorLog().find("Form : mdlForAll\\AlertOk\r\nDescription :400 : "), std::string::npos);
+  EXPECT_FALSE(app().state.bolAlertOnMain);  // the outer box closed normally
+  EXPECT_EQ(ui().shownForms.size(), 1u);
+}
+
+TEST_F(MessageBoxTest, MessagePropertyLoadsTheBoxAndGetReturnCanBeSet) {
+  frmMessageBoxYNC& box = app().get<frmMessageBoxYNC>();
+  box.Message("Save first?");
+  EXPECT_TRUE(box.loaded());
+  EXPECT_FALSE(box.visible());
+  EXPECT_EQ(box.Message(), "Save first?");
+  EXPECT_EQ(box.control("cmdYes").caption(), "Yes");
+  box.GetReturn(2);
+  box.unload();
+  ui().whenShown("frmMessageBoxYNC", [](platform::Form& form) { form.requestClose(); });
+  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
+}
+
+TEST_F(MessageBoxTest, TheUnusedOkCancelBoxAnswersTrueForOkAndEnter) {
+  frmMessageBox& box = app().get<frmMessageBox>();
+  for (auto [user, expected] : std::vector<std::pair<std::function<void(platform::Form&)>, bool>>{
+           {[](platform::Form& f) { f.control("cmdOk").click(); }, true},
+           {[](platform::Form& f) { f.control("cmdCancel").click(); }, false},
+           {[](platform::Form& f) { f.keyPress(kEnter); }, true}}) {
+    ui().whenShown("frmMessageBox", user);
+    box.Message("Continue?");
+    box.show(true, &caller);
+    EXPECT_EQ(box.GetReturn(), expected);
+  }
+  EXPECT_EQ(box.control("cmdCancel").caption(), "Cancel");
+}

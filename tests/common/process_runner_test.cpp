@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "common/process_runner.h"
+#include "platform/ansi_text.h"
+#include "platform/process.h"
+#include "support/fixture.h"
+
+using emblemora::mdlPublishImage::RunAndWait;
+
+namespace {
+
+constexpr std::int32_t kHidden = 0;
+constexpr std::int32_t kHighPriority = 0x80;
+
+}  // namespace
+
+TEST_F(AppTest, RunAndWaitAnswersTheExitCodeAfterOneEventRunAndThePause) {
+  int dueNow = 0, dueDuringPause = 0;
+  ui().post([&] { ++dueNow; });
+  ui().post([&] { ++dueDuringPause; }, 1000);
+  const std::int64_t before = ui().tickCount();
+  bool flag = true;
+
+  std::optional<std::int32_t> code = RunAndWait(app(), "sh -c \"exit 3\"", "", flag, kHidden, kHighPriority);
+
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 3);
+  EXPECT_EQ(ui().tickCount() - before, 2000);
+  EXPECT_EQ(dueNow, 1);
+  EXPECT_EQ(dueDuringPause, 0) << "no event may run during the pause";
+  ui().advance(0);
+  EXPECT_EQ(dueDuringPause, 1);
+}
+
+TEST_F(AppTest, RunAndWaitOfAMissingProgramAnswersNothingAtOnce) {
+  int ran = 0;
+  ui().post([&] { ++ran; });
+  bool flag = true;
+
+  std::optional<std::int32_t> code =
+      RunAndWait(app(), "\"" + inProgram("bin/no-such-tool.exe") + "\" -x", "", flag, kHidden, kHighPriority);
+
+  EXPECT_FALSE(code.has_value());
+  EXPECT_EQ(ui().tickCount(), 0);
+  EXPECT_EQ(ran, 0);
+}
+
+TEST_F(AppTest, RunAndWaitIgnoresFolderAndFlag) {
+  // The child runs in the caller's current directory whatever folder is passed.
+  std::string out = inProgram("pwd.txt");
+  bool flag = true;
+  RunAndWait(app(), "sh -c \"pwd > '" + out + "'\"", programFolder(), flag, kHidden, kHighPriority);
+  EXPECT_EQ(platform::readAnsiFile(out), platform::currentDirectory() + "\n");
+  EXPECT_TRUE(flag);
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "common/working_folder.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+#include "support/fixture.h"
+
+using namespace emblemora;
+
+namespace {
+
+class WorkingFolderTest : public AppTest {
+ protected:
+  WorkingFolderTest() {
+    platform::createFolders(documents());
+    platform::createFolders(home());
+    platform::createFolders(temp());
+    platform().system().temp = temp();
+    platform().system().environmentVariables["HOME"] = home();
+  }
+  std::string documents() const { return root() + "/Documents"; }
+  std::string home() const { return root() + "/home"; }
+  std::string temp() const { return root() + "/tmp"; }
+  bool anyWorkingFolder() const {
+    for (const std::string& base : {documents(), home(), temp()}) {
+      if (platform::folderExists(base + "/tmpEPS")) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorkingFolderTest, PlainUserGetsTmpEpsInTheDocumentsFolderAndLosesItOnDelete) {
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = "  " + documents() + "  ";
+  platform().system().rightsAnswer = 0;
+
+  mdlForAll::SetTempFolder(app());
+
+  EXPECT_EQ(app().state.strTmpPath, documents());
+  EXPECT_FALSE(app().state.bolAdminRights);
+  ASSERT_TRUE(platform::folderExists(documents() + "/tmpEPS"));
+
+  // Intermediate files, a read-only one among them, go with the folder.
+  platform::writeAnsiFile(documents() + "/tmpEPS/logo.eps", "%!PS");
+  std::filesystem::permissions(documents() + "/tmpEPS/logo.eps", std::filesystem::perms::owner_read);
+  mdlForAll::DeleteTempFolder(app());
+  EXPECT_FALSE(platform::folderExists(documents() + "/tmpEPS"));
+  EXPECT_TRUE(platform::folderExists(documents()));
+  EXPECT_NO_THROW(mdlForAll::DeleteTempFolder(app())) << "nothing left to delete";
+}
+
+TEST_F(WorkingFolderTest, PlainUserFallsBackToHomeThenToTheTemporaryFolder) {
+  mdlForAll::SetTempFolder(app());
+  EXPECT_EQ(app().state.strTmpPath, home());
+  EXPECT_TRUE(platform::folderExists(home() + "/tmpEPS"));
+
+  platform().system().environmentVariables.erase("HOME");
+  mdlForAll::SetTempFolder(app());
+  EXPECT_EQ(app().state.strTmpPath, temp());
+  EXPECT_TRUE(platform::folderExists(temp() + "/tmpEPS"));
+}
+
+TEST_F(WorkingFolderTest, MissingRightsObjectCountsAsPlainUser) {
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = documents();
+  platform().system().rightsAnswer = std::nullopt;
+  app().state.bolAdminRights = true;
+
+  mdlForAll::SetTempFolder(app());
+
+  EXPECT_FALSE(app().state.bolAdminRights);
+  EXPECT_EQ(app().state.strTmpPath, documents());
+  EXPECT_TRUE(platform::folderExists(documents() + "/tmpEPS"));
+}
+
+TEST_F(WorkingFolderTest, AdministratorOrUnknownAnswerGetsTheFallbackPathAndNoFolder) {
+  struct Case {
+    std::int32_t answer;
+    bool admin;
+  };
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = documents();
+  for (Case c : {Case{1, true}, Case{2, false}, Case{-1, false}}) {
+    platform().system().rightsAnswer = c.answer;
+    mdlForAll::SetTempFolder(app());
+    EXPECT_EQ(app().state.bolAdminRights, c.admin) << "answer " << c.answer;
+    EXPECT_EQ(app().state.strTmpPath, temp() + "/tmpEPS") << "answer " << c.answer;
+    EXPECT_FALSE(anyWorkingFolder()) << "answer " << c.answer;
+    EXPECT_FALSE(platform::folderExists(temp() + "/tmpEPS/tmpEPS"));
+  }
+}
+
+TEST_F(WorkingFolderTest, AdministratorDeletesNothing) {
+  platform().system().rightsAnswer = 1;
+  mdlForAll::SetTempFolder(app());
+  platform::createFolders(app().state.strTmpPath + "/tmpEPS");
+
+  mdlForAll::DeleteTempFolder(app());
+
+  EXPECT_TRUE(platform::folderExists(app().state.strTmpPath + "/tmpEPS"));
+}
+
+TEST_F(WorkingFolderTest, AFolderThatCannotBeCreatedIsSkippedSilently) {
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = root() + "/gone/Documents";
+
+  mdlForAll::SetTempFolder(app());
+
+  EXPECT_EQ(app().state.strTmpPath, root() + "/gone/Documents");
+  EXPECT_FALSE(platform::folderExists(root() + "/gone"));
+  EXPECT_EQ(errorLog(), "");
+}
+
+TEST_F(AppTest, GetSpecialFolderPathTrimsAndCutsAtTheFirstZero) {
+  platform().system().specialFolders[5] = std::string("  /home/ann/Documents \0garbage", 30);
+  EXPECT_EQ(emblemora::mdlForAll::GetSpecialFolderPath(app(), 5), "/home/ann/Documents");
+  EXPECT_EQ(emblemora::mdlForAll::GetSpecialFolderPath(app(), 38), "");
+}
