@@ -2,12 +2,18 @@
 
 namespace emblemora {
 
-frmMain::frmMain(App& app) : Form(app.ui(), "frmMain", "Emblemora  "), app_(app) { menuBar = &SmartMenu; }
+frmMain::frmMain(App& app) : Form(app.ui(), "frmMain", "Emblemora  "), app_(app) {
+  menuBar = &SmartMenu;
+  DesignSmartMenu();  // the menu bar's stored look and its click event
+}
 
 void frmMain::Design() {
   backColor = 0x0074AF;  // RGB(175,116,0) as 0xBBGGRR
-  addMovie("skwFlash");
+  addMovie("skwFlash").onFSCommand(
+      [this](const std::string& command, const std::string& arguments) { skwFlash_FSCommand(command, arguments); });
   addMovie("ShockwaveFlash1");
+  addTimer("Timer1", 35, false);  // the screen colour picker
+  addTimer("Timer2", 0, false);   // the image-generator poll
 }
 
 }  // namespace emblemora

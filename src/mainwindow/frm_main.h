@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "common/app.h"
@@ -20,13 +21,199 @@ class frmMain : public platform::Form {
 
   // ---- editor channel, editor requests and the window's life cycle ----
 
+  // Sends one command word with its argument text to the editor movie. False when the control
+  // refused a call (logged); no caller needs to look at it.
+  bool toFlash(const std::string& command, const std::string& arguments);
+  // The editor movie's requests: one command word (any capitals) and its argument text.
+  void skwFlash_FSCommand(const std::string& command, const std::string& arguments);
+
+  // Takes the system menu and the minimize and maximize buttons away, or gives them back.
+  void EnableWindowControls(bool show);
+  // Leaves template mode: top menus enabled, window buttons back.
+  void mnuActivate();
+
+  // Handlers of editor requests that later work fills in.
+  void SaveTemplateFiles(const std::string& arguments);
+  void CallFromTemplate();
+  void BrowseImage();
+  void BrowseObjectFillImage();
+  void BrowseBackgroundImage();
+  void SaveCropedImage(std::string& arguments);
+  void AddClipArtKeyword(std::string& arguments);
+  void importSelectedFont(std::string& arguments);
+  void RequestImageGen(const std::string& arguments);
+
+  bool DataToSave = false;        // the logo has changes that are not saved
+  bool bolMovieAnswered = false;  // no editor request since the last mail picture was made
+  bool bolPickerArmed = false;
+  bool bolPublishAfterSave = false;  // the running save ends with "is selection"
+  std::string strBasePath;     // the program folder's parent, with a trailing slash
+  std::string strImageFolder;  // the folder of imported pictures
+  std::string strOpenedProject;
+  double sngMovieWidth = 0, sngMovieHeight = 0;  // the editor control's size after the last resize
+
+ protected:
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload(int& cancel) override;
+
+ private:
+  void OnMovieLoaded();
+  void OpenCommandLineProject();
+  // Branches of the editor-request dispatcher that act inline.
+  void armColorPicker();
+  void showMovieMessage(const std::string& text);
+  void showMovieAlert(const std::string& text);
+  void onDataToSave(const std::string& arguments);
+  void onWizardFinish(const std::string& arguments);
+  void onTextEdit(const std::string& arguments);
+  void onQuickHelp(const std::string& arguments);
+  void onTopMenuSwitch(const std::string& arguments);
+  void relayTransparentImage(const std::string& arguments);
+  void onMenusLoaded();
+  void onCropImage(std::string& arguments);
+  void setMenusEnabled(std::initializer_list<const char*> keys, bool enabled);
+
+  std::string strHiddenCaption_;  // the caption stored when the window buttons were taken away
+
+ public:
+  // ---- end of editor channel, editor requests and life cycle ----
+
   // ---- end of editor channel, editor requests and life cycle ----
 
   // ---- projects and recent files ----
 
+  // Saves the project under `path`, asking for a name when it is "New". The editor answers
+  // with its "show save" request, which SaveIt completes.
+  void mnuSave(std::string& path);
+  void mnuSaveAs();
+  // The editor's answer to a save: path, separator, project XML. True when the file was written.
+  bool SaveIt(const std::string& reply);
+  // Tells the editor to open (`kind` not "New") or start (`kind` "New") a project.
+  void OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind);
+  void mnuOpenProject();
+  void mnuNewProject();
+  void ShowNew();
+  void ShowNew1();
+  void ShowOpenPrj(const std::string& path);
+  void mnuFile(std::int16_t index);  // recent file 1 to 5
+  void mnuExit();
+  void AskSaveChanges();
+  // Opens the template whose path the caller put into strCurrentProject as an untitled project.
+  void LoadFromTemplate();
+
+  // The recent-files list in App.Config and its items under "mnuRecent".
+  void ReteriveFileHistory();
+  void UpdateHistory(const std::string& path);
+
+  bool openWithSave = false;    // a project is opened when the running save completes
+  std::string strOpenfileName;  // the project that open waits for
+
+ private:
+  std::string askProjectFile(const std::string& title);
+  bool askSaveFirst();
+  bool confirmOverwrite(const std::string& path);
+  void sendSave(const std::string& path);
+  void closeSavingWindow();
+  void dropWaitingActions();
+  void runWaitingActions();
+
+  bool bolNewAfterSave = false;       // a new project starts when the running save completes
+  bool bolContinueAfterSave = false;  // the new-project handling may go on after its save request
+  bool bolSaveDone = false;           // the last save got as far as sending "show save"
+
+ public:
+
   // ---- end of projects and recent files ----
 
   // ---- menu bar, language switch and menu commands ----
+
+  // The menu bar's stored look and its click event; run once, when the window object is made.
+  void DesignSmartMenu();
+  // Builds the whole bar onto the (empty) menu control; a failing step ends the build, logged.
+  void LoadMenus();
+  // The menu icon "Images/<name>.bmp" as a loaded picture (its path), or "" when it cannot be loaded.
+  std::string pGetPicture(std::string& name);
+  // Sets the filter check marks from nine comma-separated numbers; no trap of its own.
+  void SetFilterChecks(std::string& list);
+
+  // Switches the interface language (0 English, 1 French, 2 Spanish); logs and leaves on failure.
+  void SetLanguage(std::int16_t& language);
+  void changeMenuCaptions();
+
+  // The menu control's item-click event: runs the action of the clicked item's key.
+  void SmartMenu_Click(std::int32_t ID);
+  // The quick-tips item: swaps its caption, tells the editor and, in English, locks the other menus.
+  void ToggleQuickTips(std::int32_t id);
+
+  // Menu command handlers: most send one command word to the editor movie.
+  void mnuShowRuler();
+  void mnuShowGrid();
+  void mnuSnapToGrid();
+  void mnuAddSymbol();
+  void mnuAddLine();
+  void mnuAddShape();
+  void mnuAddText();
+  void mnuShowColor();
+  void mnuShowLogos();
+  void mnuShowTools();
+  void mnuArrangeAll();
+  void mnuAddImage();
+  void mnuGroupAll();
+  void SendMenuCommand(std::string& command);
+  void mnuLock();
+  void mnuHide();
+  void mnuSendbackbyonelayer();
+  void mnuMoveForwardbyonelayer();
+  void mnuCopyEffects();
+  void mnuColorPicker();
+  void coloradjustments();
+  void mnuBringToFront();
+  void mnuCopy();
+  void mnuCut();
+  void mnuDelete();
+  void mnuPaste();
+  void mnuPrintLogo();
+  void mnuPublishPrinting();
+  void mnuScaleOutput();
+  void mnuSaveAsTemplate();
+  void mnuSendToBack();
+  void mnuUndo();
+  void mnuRedo();
+
+  void ApplyFilter(std::string& filterName);
+  void mnuGrayScale();
+  void mnuInvert();
+  void mnuSharpen();
+  void mnuWater();
+  void mnuEmboss();
+  void mnuPixelate();
+  void mnuMirror();
+  void mnuMetallic();
+  void mnuEdge();
+
+  // Moves the zoom check mark to "mnu" & level; tells the editor the level unless it came from it.
+  // "FitToScreen" becomes "100" in the caller's text too.
+  void SetZoom(std::string& level, bool fromMovie);
+  void mnuBondingObjects();
+  void mnuHelp();
+  void mnuResourceTagline();
+  void mnuKestrovaneWeb();
+  void mnuSeeLogoVariation();
+  void mnuAboutUs();
+  void mnuCopyrightInfo();
+
+  // Sends one command word with its argument to the editor movie (through toFlash, which logs a failure).
+  void sendToEditor(std::string command, std::string arguments);
+  // Opens a page of the product's web site in the browser, or tells the user that the computer is offline.
+  void openWebPage(const std::string& page);
+
+  // Commands whose work lives with the template, publishing and e-mail code still to come.
+  void mnuNewTemplate();
+  void mnuPublishLogo();
+  void mnuPublishLogoSub(std::string& key);
+  void mnuSendAsEmail();
+
 
   // ---- end of menu bar, language switch and menu commands ----
 

@@ -108,9 +108,22 @@ std::vector<const MenuItem*> MenuControl::childrenOf(const std::string& parentKe
   return out;
 }
 
+bool MenuControl::choosable(const MenuRef& ref) const {
+  const MenuItem* item = find(ref);
+  if (!item || item->kind == kMenuSeparator) return false;
+  // A disabled menu cannot be opened, so nothing below it can be chosen. The walk is bounded in case
+  // an item was added under its own key.
+  const MenuItem* level = item;
+  for (std::size_t depth = 0; level && depth <= items_.size(); ++depth) {
+    if (!level->enabled || !level->visible) return false;
+    level = level->parentKey.empty() ? nullptr : find(level->parentKey);
+  }
+  return true;
+}
+
 void MenuControl::click(const MenuRef& ref) {
+  if (!choosable(ref)) return;
   MenuItem* item = find(ref);
-  if (!item || !item->enabled || item->kind == kMenuSeparator) return;
   std::int32_t id = item->id;
   if (item->kind == kMenuCheck) {
     item->checked = item->checked ? 0 : 1;

@@ -32,8 +32,30 @@ struct MenuItem {
   bool visible = true;
 };
 
+// The control's stored look, read when its window loads; colours are 0xRRGGBB.
+struct MenuStyle {
+  std::uint32_t fontForeColor = 0x000000;
+  std::uint32_t checkMarkColor = 0x000000;
+  std::uint32_t checkBackColor = 0xFFFFFF;
+  std::uint32_t checkBoxColor = 0x000000;
+  std::uint32_t selBoxColor = 0x000080;
+  std::uint32_t selBackColor = 0x000080;
+  std::uint32_t selForeColor = 0xFFFFFF;
+  std::uint32_t arrowColor = 0x000000;
+  std::uint32_t disabledColor = 0x808080;
+  bool smoothPictureArea = true;
+  std::string fontName = "Tahoma";
+  double fontSize = 8.25;
+  int fontWeight = 400;
+  int fontCharset = 0;
+  int offsetTop = 0;
+  bool shadow = true;
+};
+
 class MenuControl {
  public:
+  MenuStyle style;
+
   // Adds an item at the end. `parent` is "" for a top menu.
   void add(const std::string& parent, const std::string& key, int kind, const std::string& caption,
            const std::string& iconPath, int modifiers, int virtualKey, int checked, bool enabled, bool visible);
@@ -54,10 +76,13 @@ class MenuControl {
   const std::vector<MenuItem>& items() const { return items_; }
   std::vector<const MenuItem*> childrenOf(const std::string& parentKey) const;
 
-  // As the user: choosing an item toggles a check item's mark, then raises the click event.
+  // As the user: choosing an item toggles a check item's mark, then raises the click event. Only an
+  // enabled item whose menus are all enabled can be chosen; anything else does nothing.
   void click(const MenuRef& ref);
-  // As the user: a shortcut raises the click of the item that carries it; false when none does.
+  // As the user: a shortcut chooses the item that carries it, as click() does; false when none does.
   bool pressShortcut(int modifiers, int virtualKey);
+  // Whether the user can reach and choose the item: it and every menu above it are enabled.
+  bool choosable(const MenuRef& ref) const;
 
   void onItemClick(std::function<void(std::int32_t id)> handler) { clickHandler_ = std::move(handler); }
   // Told after every change, so a drawn menu bar can follow the model.

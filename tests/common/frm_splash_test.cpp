@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/frm_splash.h"
+#include "common/language_fixture.h"
 #include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
@@ -20,6 +21,9 @@ class SplashTest : public AppTest {
     platform::createFolders(documents());
     platform().system().specialFolders[5] = documents();
     platform().system().rightsAnswer = 0;
+    // The main window that start-up shows loads the English language file.
+    platform::createFolders(inProgram("Xml"));
+    platform::copyFile(test::shippedLanguageFolder() + "/english.xml", inProgram("Xml/english.xml"));
   }
   std::string splashPicture() const { return inProgram("Images/Splash.bmp"); }
   std::string documents() const { return root() + "/Documents"; }

@@ -1,0 +1,146 @@
+// Saving and opening projects: the save exchange with the editor and its waiting actions.
+#include "common/busy_windows.h"
+#include "common/error_log.h"
+#include "common/frm_splash.h"
+#include "common/language.h"
+#include "common/message_boxes.h"
+#include "mainwindow/frm_main.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/xml.h"
+
+namespace emblemora {
+
+namespace {
+constexpr int kOverwritePromptPathMustExist = 2050;
+}  // namespace
+
+std::string frmMain::askProjectFile(const std::string& title) {
+  platform::FileDialogRequest request;
+  request.title = title;
+  request.filter = "Emblemora Logos (*.kvp)| *.kvp";
+  request.fileName = "";
+  request.flags = kOverwritePromptPathMustExist;
+  return app_.platform().fileDialogs().showSave(request);
+}
+
+bool frmMain::confirmOverwrite(const std::string& path) {
+  if (!platform::fileExists(path)) return true;
+  return mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this);
+}
+
+void frmMain::sendSave(const std::string& path) {
+  toFlash("show save", path);
+  app_.get<frmSaving>().show(false, nullptr);
+}
+
+void frmMain::closeSavingWindow() {
+  if (app_.has<frmSaving>()) app_.get<frmSaving>().unload();
+}
+
+void frmMain::dropWaitingActions() {
+  bolNewAfterSave = false;
+  openWithSave = false;
+  bolPublishAfterSave = false;
+}
+
+void frmMain::mnuSave(std::string& path) {
+  logAndLeave(app_, "frmMain\\mnuSave", [&] {
+    const std::string target = path;  // `path` may be strCurrentProject itself
+    app_.state.strCurrentProject = target;
+    bolSaveDone = false;
+    if (target != "New") {
+      sendSave(target);
+      bolSaveDone = true;
+      return;
+    }
+    const std::string name = askProjectFile("Save Project");
+    if (name.empty()) {
+      // The user gave the save up, and with it whatever was waiting for it.
+      bolContinueAfterSave = false;
+      dropWaitingActions();
+      closeSavingWindow();
+      return;
+    }
+    if (!confirmOverwrite(name)) return;
+    sendSave(name);
+    bolSaveDone = true;
+    app_.state.strCurrentProject = name;
+  });
+}
+
+void frmMain::mnuSaveAs() {
+  logAndLeave(app_, "frmMain\\mnuSaveAs", [&] {
+    const std::string name = askProjectFile("Save Project as");
+    bolSaveDone = false;
+    if (!confirmOverwrite(name)) return;
+    if (name.size() < 2) return;
+    app_.state.strCurrentProject = name;
+    bolSaveDone = true;
+    sendSave(name);
+  });
+}
+
+bool frmMain::SaveIt(const std::string& reply) {
+  bool written = false;
+  logAndLeave(app_, "frmMain\\SaveIt", [&] {
+    const std::size_t separator = reply.find(platform::kFieldSeparator);
+    if (separator == std::string::npos) throw platform::VbError(platform::vbInvalidProcedureCall);
+    const std::string path = reply.substr(0, separator);
+    const std::string xml = reply.substr(separator + platform::kFieldSeparator.size());
+    if (path == "New") {
+      std::string untitled = "New";
+      mnuSave(untitled);
+      return;
+    }
+    // Text the parser rejects leaves the document empty, and saving it fails before the
+    // file is touched; a written file replaces the old one whole.
+    platform::XmlDocument project;
+    project.loadXML(xml);
+    project.save(path);
+    UpdateHistory(path);
+    closeSavingWindow();
+    DataToSave = false;
+    runWaitingActions();
+    written = true;
+  });
+  return written;
+}
+
+void frmMain::runWaitingActions() {
+  // Every set flag runs, in this order; none excludes another.
+  if (bolPublishAfterSave) {
+    toFlash("is selection", "true");
+    bolPublishAfterSave = false;
+  }
+  if (bolNewAfterSave) {
+    OpenLogoProject("show new", "New", "New");
+    bolNewAfterSave = false;
+  }
+  if (openWithSave) {
+    OpenLogoProject("result open", strOpenfileName, "");
+    openWithSave = false;
+  }
+}
+
+void frmMain::OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind) {
+  logAndLeave(app_, "frmMain\\OpenLogoProject", [&] {
+    const std::string target = path;  // `path` may be one of the variables written below
+    const std::string separator(platform::kFieldSeparator);
+    if (kind != "New") {
+      toFlash(command, target + separator + "null");
+      UpdateHistory(target);
+      app_.state.strCurrentProject = target;
+      DataToSave = false;
+      if (app_.has<frmSplash>() && app_.get<frmSplash>().loaded()) app_.get<frmSplash>().unload();
+    } else {
+      toFlash(command, target + separator + "New");
+      app_.state.strCurrentProject = "New";
+      DataToSave = false;
+    }
+    closeSavingWindow();
+  });
+}
+
+}  // namespace emblemora

@@ -1,0 +1,217 @@
+// The road of a save: the Save command, the editor's answer, the written file, the recent list,
+// the rebuilt menu bar and the actions that waited for the save.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "main_window_fixture.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+class SaveRoadTest : public MainWindowTest {
+ protected:
+  void SetUp() override { start(); }
+  // As the user: the menu item Save.
+  void menuSave() { main().SmartMenu.click(std::string("mnuSave")); }
+  std::string reply(const std::string& path, const std::string& xml) { return path + sep() + xml; }
+};
+
+TEST_F(SaveRoadTest, UntitledSaveAsksForANameThenWritesTheEditorsAnswer) {
+  const std::string path = project("logo.kvp");
+  dirtyProject("New");
+  platform().fileDialogs().answer(path);
+  menuSave();
+
+  ASSERT_EQ(platform().fileDialogs().saved.size(), 1u);
+  EXPECT_EQ(platform().fileDialogs().saved[0].title, "Save Project");
+  EXPECT_EQ(platform().fileDialogs().saved[0].filter, "Emblemora Logos (*.kvp)| *.kvp");
+  EXPECT_EQ(platform().fileDialogs().saved[0].flags, 2050);
+  EXPECT_EQ(sent(), (Sent{{"show save", path}}));
+  EXPECT_EQ(app().state.strCurrentProject, path);
+  EXPECT_TRUE(savingShown());
+  EXPECT_TRUE(main().DataToSave) << "nothing is written before the editor answers";
+
+  // Only the first separator splits: the rest belongs to the project text.
+  const std::string xml = "<logo><text>caf" + sep() + "</text></logo>";
+  fire("show save", reply(path, xml));
+
+  platform::XmlDocument written;
+  ASSERT_TRUE(written.load(path));
+  EXPECT_EQ(written.selectSingleNode("/logo/text").text(), "caf" + sep());
+  EXPECT_EQ(configSlots(), (std::vector<std::string>{path, "Nothing", "Nothing", "Nothing", "Nothing"}));
+  EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", path}}));
+  EXPECT_FALSE(savingShown());
+  EXPECT_FALSE(main().DataToSave);
+  for (const char* tag : {"frmMain\\SaveIt", "frmMain\\UpdateHistory", "frmMain\\ReteriveFileHistory",
+                          "frmMain\\toFlash", "frmMain\\skwFlash"}) {
+    EXPECT_EQ(logEntries(tag), 0) << tag;
+  }
+}
+
+TEST_F(SaveRoadTest, TitledSaveSendsAtOnceAndTheRebuildResetsTheMenuBar) {
+  const std::string path = project("titled.kvp");
+  dirtyProject(path);
+  menuSave();
+  EXPECT_TRUE(platform().fileDialogs().saved.empty());
+  EXPECT_EQ(sent(), (Sent{{"show save", path}}));
+  main().SmartMenu.setEnabled(std::string("mnuProject"), false);
+
+  fire("show save", reply(path, "<logo/>"));
+  EXPECT_TRUE(platform::fileExists(path));
+  EXPECT_TRUE(main().SmartMenu.enabled(std::string("mnuProject"))) << "the bar is built anew after a save";
+}
+
+TEST_F(SaveRoadTest, CancelledDialogSendsNothingAndKeepsTheProjectUntitled) {
+  dirtyProject("New");
+  platform().fileDialogs().answer("");
+  menuSave();
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(app().state.strCurrentProject, "New");
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_FALSE(savingShown());
+}
+
+TEST_F(SaveRoadTest, ExistingFileIsReplacedOnlyAfterYes) {
+  const std::string path = project("exists.kvp");
+  platform::writeAnsiFile(path, "<old/>");
+  for (bool yes : {false, true}) {
+    editor().calls.clear();
+    app().state.strCurrentProject = "New";
+    platform().fileDialogs().answer(path);
+    answerYN(yes);
+    menuSave();
+    EXPECT_EQ(boxMessages.back(), caption("msgYNFileOverwrite"));
+    if (yes) {
+      EXPECT_EQ(sent(), (Sent{{"show save", path}}));
+      EXPECT_EQ(app().state.strCurrentProject, path);
+    } else {
+      EXPECT_TRUE(sent().empty());
+      EXPECT_EQ(app().state.strCurrentProject, "New");
+    }
+  }
+}
+
+TEST_F(SaveRoadTest, NameWithoutExtensionIsKeptAsTyped) {
+  const std::string path = project("plain");
+  app().state.strCurrentProject = "New";
+  platform().fileDialogs().answer(path);
+  menuSave();
+  fire("show save", reply(path, "<logo/>"));
+  EXPECT_TRUE(platform::fileExists(path));
+  EXPECT_FALSE(platform::fileExists(path + ".kvp"));
+}
+
+TEST_F(SaveRoadTest, EditorAskingToSaveAnUntitledProjectGetsTheDialog) {
+  const std::string path = project("asked.kvp");
+  platform().fileDialogs().answer(path);
+  fire("show save", reply("New", "<logo/>"));
+  EXPECT_EQ(sent(), (Sent{{"show save", path}}));
+  EXPECT_FALSE(platform::fileExists(path)) << "the editor answers again with the chosen path";
+}
+
+TEST_F(SaveRoadTest, SaveAsSendsTheNewNameAndCancelDoesNothing) {
+  app().state.strCurrentProject = project("first.kvp");
+  platform().fileDialogs().answer("");
+  main().SmartMenu.click(std::string("mnuSaveAs"));
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(app().state.strCurrentProject, project("first.kvp"));
+
+  platform().fileDialogs().answer(project("second.kvp"));
+  main().SmartMenu.click(std::string("mnuSaveAs"));
+  EXPECT_EQ(platform().fileDialogs().saved.back().title, "Save Project as");
+  EXPECT_EQ(sent(), (Sent{{"show save", project("second.kvp")}}));
+  EXPECT_EQ(app().state.strCurrentProject, project("second.kvp"));
+}
+
+TEST_F(SaveRoadTest, WaitingActionsRunInTheirOrderAfterTheFirstCompletedSave) {
+  const std::string titled = project("titled.kvp");
+  const std::string toOpen = project("open-me.kvp");
+  platform::writeAnsiFile(toOpen, "<logo/>");
+  dirtyProject(titled);
+
+  // New project, save first: the "lblSaveMsg" box and a second save request.
+  answerYNC("cmdYes");
+  answerAlert();
+  fire("show new");
+  // Open a project, save first.
+  platform().fileDialogs().answer(toOpen);
+  answerYN(true);
+  answerAlert();
+  fire("show open");
+  // The editor's wizard asks for a save followed by "is selection".
+  const std::string published = project("published.kvp");
+  platform().fileDialogs().answer(published);
+  fire("wizard finish", "publish");
+  EXPECT_EQ(sent(), (Sent{{"show save", titled}, {"show save", titled}, {"show save", titled}, {"show save", published}}));
+  EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("msgYNSaveLogoPrj"), caption("lblSaveMsg"),
+                                                   caption("msgYNSaveLogoPrj"), caption("lblSaveMsg")}));
+
+  editor().calls.clear();
+  fire("show save", reply(published, "<logo/>"));
+  EXPECT_EQ(sent(), (Sent{{"is selection", "true"}, {"show new", "New" + sep() + "New"}, {"result open", toOpen + sep() + "null"}}));
+
+  // The flags are spent: the next answer runs nothing more.
+  editor().calls.clear();
+  fire("show save", reply(published, "<logo/>"));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(SaveRoadTest, CancelledSaveDialogDropsTheActionsThatWaitedForIt) {
+  platform().fileDialogs().answer("");
+  fire("wizard finish", "publish");
+  const std::string later = project("later.kvp");
+  app().state.strCurrentProject = later;
+  menuSave();
+  fire("show save", reply(later, "<logo/>"));
+  EXPECT_EQ(sent(), (Sent{{"show save", later}}));
+}
+
+// A failed write leaves the old file, the recent list, the saving window and the flags alone.
+TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string xml;
+  };
+  const std::string existing = project("existing.kvp");
+  platform::createFolders(root() + "/locked");
+  const std::string locked = root() + "/locked/existing.kvp";
+  std::vector<Case> cases = {
+      {"text the parser rejects", existing, "<logo><unclosed></logo>"},
+      {"empty text", existing, ""},
+      {"missing folder", root() + "/no-such-folder/logo.kvp", "<logo/>"},
+  };
+  if (::geteuid() != 0) cases.push_back({"no permission", locked, "<logo/>"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (platform::folderExists(platform::parentFolder(c.path))) platform::writeAnsiFile(c.path, "OLD CONTENT");
+    if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0555);
+    dirtyProject(c.path);
+    answerYNC("cmdYes");
+    answerAlert();
+    fire("show new");  // a save with a waiting new project
+    editor().calls.clear();
+    const std::string logBefore = errorLog();
+
+    fire("show save", reply(c.path, c.xml));
+
+    if (platform::folderExists(platform::parentFolder(c.path))) EXPECT_EQ(platform::readAnsiFile(c.path), "OLD CONTENT");
+    EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
+    EXPECT_TRUE(savingShown());
+    EXPECT_TRUE(main().DataToSave);
+    EXPECT_TRUE(sent().empty()) << "the new project still waits for a save";
+    EXPECT_NE(errorLog().substr(logBefore.size()).find("Form : frmMain\\SaveIt"), std::string::npos);
+    if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0755);
+  }
+}
+
+TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {
+  main().DataToSave = true;
+  EXPECT_FALSE(main().SaveIt(project("x.kvp")));
+  EXPECT_FALSE(platform::fileExists(project("x.kvp")));
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_NE(errorLog().find("Form : frmMain\\SaveIt"), std::string::npos);
+}
+
+}  // namespace
