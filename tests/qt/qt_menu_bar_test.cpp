@@ -29,7 +29,7 @@ class QtMenuBarTest : public ::testing::Test {
     menu.add("mnuProject", "mnuSave", 1, "Save", "", platform::kModifierCtrl, 'S', 0, true, true);
     menu.add("mnuProject", "", 3, "", "", 0, 0, 0, true, true);
     menu.add("mnuProject", "mnuSaveAs", 0, "Save As", "", platform::kModifierCtrl, 0, 0, true, true);
-    menu.add("mnuProject", "mnuRecent", 0, "Recent", "", 0, 0, 0, true, true);
+    menu.add("mnuProject", "mnuRecent", 0, "Recent", "", platform::kModifierCtrl, 'L', 0, true, true);
     menu.add("mnuRecent", "/tmp/a.kvp", 0, "/tmp/a.kvp", "", 0, 0, 0, true, true);
     menu.add("", "mnuView", 0, "View", "", 0, 0, 0, true, true);
     menu.add("mnuView", "mnuShowGrid", 2, "Show Grid", "", 0, 0, 1, true, true);
@@ -92,8 +92,9 @@ TEST_F(QtMenuBarTest, ShortcutKeysRaiseTheSameClick) {
   bar();
   QTest::keyClick(&ui.windowOf(form), Qt::Key_S, Qt::ControlModifier);
   QTest::keyClick(&ui.windowOf(form), Qt::Key_F1);
-  EXPECT_TRUE(qttest::runUntil([&] { return clicked.size() == 2; }));
-  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuSave", "mnuHelp"}));
+  QTest::keyClick(&ui.windowOf(form), Qt::Key_L, Qt::ControlModifier);  // an item that holds a submenu
+  EXPECT_TRUE(qttest::runUntil([&] { return clicked.size() == 3; }));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuSave", "mnuHelp", "mnuRecent"}));
 }
 
 TEST_F(QtMenuBarTest, FollowsTheModelsEnabledStatesCaptionsColoursAndClear) {
@@ -101,7 +102,7 @@ TEST_F(QtMenuBarTest, FollowsTheModelsEnabledStatesCaptionsColoursAndClear) {
   form.show();
   menu.setEnabled(menu.idOfKey("mnuSave"), false);
   menu.setCaption(menu.idOfKey("mnuView"), "Affichage");
-  menu.setColor(0, 0x0074AF);  // RGB(175,116,0)
+  menu.setColor(0, 0xAF7400);  // RGB(175,116,0)
   EXPECT_TRUE(qttest::runUntil([&] { return !bar().actions().isEmpty() && !action("mnuSave")->isEnabled(); }));
   EXPECT_EQ(bar().actions().at(1)->text(), QStringLiteral("Affichage"));
   EXPECT_TRUE(bar().styleSheet().contains(QStringLiteral("#af7400")));

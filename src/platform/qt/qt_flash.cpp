@@ -12,8 +12,11 @@
 namespace platform::qt {
 
 QtMovieHost::QtMovieHost(QWidget* parent) : QFrame(parent), indicator_(new QProgressBar(this)) {
-  setFrameShape(QFrame::NoFrame);
-  setAutoFillBackground(false);
+  // An empty stage: the player draws the movie in a window of its own.
+  setFrameShape(QFrame::StyledPanel);
+  setFrameShadow(QFrame::Sunken);
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
   indicator_->setRange(0, 0);  // an endless busy bar
   indicator_->setTextVisible(false);
   indicator_->hide();

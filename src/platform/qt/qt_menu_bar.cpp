@@ -10,10 +10,8 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// Colours are held as the system writes them: red in the low byte.
-QString cssColor(std::uint32_t rgb) {
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF).name();
-}
+// Menu colours are 0xRRGGBB.
+QString cssColor(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFF).name(); }
 
 bool hasChildren(const MenuControl& model, const std::string& key) {
   return !key.empty() && !model.childrenOf(key).empty();
@@ -43,9 +41,10 @@ QKeySequence menuShortcut(int modifiers, int virtualKey) {
 
 QtMenuBar::QtMenuBar(MenuControl& model, QWidget* parent) : QMenuBar(parent), model_(model) {
   setNativeMenuBar(false);
-  // Tahoma 8.25 point is the bar's stored font; the desktop substitutes its nearest face.
-  QFont barFont(QStringLiteral("Tahoma"));
-  barFont.setPointSizeF(8.25);
+  // The stored font; the desktop substitutes its nearest face for one it lacks (Tahoma).
+  QFont barFont(text(model_.style.fontName));
+  barFont.setPointSizeF(model_.style.fontSize);
+  barFont.setWeight(model_.style.fontWeight >= 700 ? QFont::Bold : QFont::Normal);
   setFont(barFont);
   model_.onChanged([this] { scheduleRebuild(); });
   rebuild();
@@ -64,6 +63,8 @@ void QtMenuBar::scheduleRebuild() {
 void QtMenuBar::rebuild() {
   rebuildPending_ = false;
   clear();
+  for (auto& shortcut : holderShortcuts_) delete shortcut;
+  holderShortcuts_.clear();
   for (auto& menu : menus_) {
     if (menu) menu->deleteLater();
   }
@@ -96,6 +97,7 @@ void QtMenuBar::fill(QMenu* menu, const std::string& parentKey) {
       if (!item->iconPath.empty()) sub->setIcon(QIcon(text(item->iconPath)));
       sub->menuAction()->setEnabled(item->enabled);
       actions_.emplace_back(item->id, sub->menuAction());
+      addHolderShortcut(*item);
       fill(sub, item->key);
     } else {
       menu->addAction(makeAction(*item, menu));
@@ -121,6 +123,22 @@ QAction* QtMenuBar::makeAction(const MenuItem& item, QMenu* menu) {
   return action;
 }
 
+void QtMenuBar::addHolderShortcut(const MenuItem& item) {
+  // A submenu's own entry takes no shortcut in Qt; a window action carries it instead.
+  const QKeySequence keys = menuShortcut(item.modifiers, item.virtualKey);
+  if (keys.isEmpty() || !parentWidget()) return;
+  auto* action = new QAction(parentWidget());
+  action->setShortcut(keys);
+  action->setShortcutContext(Qt::WindowShortcut);
+  action->setEnabled(item.enabled);
+  const std::int32_t id = item.id;
+  QObject::connect(action, &QAction::triggered, this, [this, id] {
+    QTimer::singleShot(0, this, [this, id] { model_.click(id); });
+  });
+  parentWidget()->addAction(action);
+  holderShortcuts_.emplace_back(action);
+}
+
 QAction* QtMenuBar::actionFor(std::int32_t id) const {
   for (const auto& [itemId, action] : actions_) {
     if (itemId == id) return action;
@@ -129,27 +147,31 @@ QAction* QtMenuBar::actionFor(std::int32_t id) const {
 }
 
 void QtMenuBar::applyColors() {
-  // The five colours take these roles: bar, menu, selection, text and separator or disabled text.
+  // The five colours take the roles bar, menu, (unused third: the stored check colours rule), text
+  // and frame; the stored look gives the selection, check marks and disabled text. Selected text keeps
+  // the menu's text colour so that it stays readable on the selection.
   bool anySet = false;
   for (int i = 0; i < 5; ++i) anySet = anySet || model_.color(i) != 0;
   if (!anySet) {
     setStyleSheet(QString());
     return;
   }
-  const QString bar = cssColor(model_.color(0)), menu = cssColor(model_.color(1)),
-                selection = cssColor(model_.color(2)), fore = cssColor(model_.color(3)),
-                muted = cssColor(model_.color(4));
+  const MenuStyle& look = model_.style;
   setStyleSheet(QStringLiteral(
                     "QMenuBar { background: %1; color: %4; }"
-                    "QMenuBar::item { background: transparent; color: %4; padding: 3px 8px; }"
-                    "QMenuBar::item:selected { background: %3; }"
-                    "QMenuBar::item:disabled { color: %5; }"
+                    "QMenuBar::item { background: transparent; color: %4; padding: %9px 8px 3px 8px; }"
+                    "QMenuBar::item:selected { background: %3; border: 1px solid %6; }"
+                    "QMenuBar::item:disabled { color: %7; }"
                     "QMenu { background: %2; color: %4; border: 1px solid %5; }"
                     "QMenu::item { padding: 3px 24px 3px 26px; }"
-                    "QMenu::item:selected { background: %3; color: %4; }"
-                    "QMenu::item:disabled { color: %5; }"
+                    "QMenu::item:selected { background: %6; color: %4; }"
+                    "QMenu::item:disabled { color: %7; }"
+                    "QMenu::indicator:checked { background: %8; border: 1px solid %4; }"
                     "QMenu::separator { height: 1px; background: %5; margin: 3px 6px; }")
-                    .arg(bar, menu, selection, fore, muted));
+                    .arg(cssColor(model_.color(0)), cssColor(model_.color(1)), cssColor(model_.color(2)),
+                         cssColor(model_.color(3)), cssColor(model_.color(4)), cssColor(look.selBackColor),
+                         cssColor(look.disabledColor), cssColor(look.checkBackColor))
+                    .arg(3 + look.offsetTop));
 }
 
 }  // namespace platform::qt

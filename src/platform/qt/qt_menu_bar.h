@@ -28,12 +28,14 @@ class QtMenuBar : public QMenuBar {
   void scheduleRebuild();
   void fill(QMenu* menu, const std::string& parentKey);
   QAction* makeAction(const MenuItem& item, QMenu* menu);
+  void addHolderShortcut(const MenuItem& item);
   void applyColors();
 
   MenuControl& model_;
   bool rebuildPending_ = false;
   std::vector<QPointer<QMenu>> menus_;
   std::vector<std::pair<std::int32_t, QPointer<QAction>>> actions_;
+  std::vector<QPointer<QAction>> holderShortcuts_;
 };
 
 // The Qt key sequence of a menu shortcut: modifier mask (1 Shift, 2 Ctrl, 4 Alt) and virtual-key code.
