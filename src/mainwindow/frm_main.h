@@ -203,8 +203,6 @@ class frmMain : public platform::Form {
   void mnuAboutUs();
   void mnuCopyrightInfo();
 
-  // Sends one command word with its argument to the editor movie (through toFlash, which logs a failure).
-  void sendToEditor(std::string command, std::string arguments);
   // Opens a page of the product's web site in the browser, or tells the user that the computer is offline.
   void openWebPage(const std::string& page);
 
@@ -213,7 +211,6 @@ class frmMain : public platform::Form {
   void mnuPublishLogo();
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
-
 
   // ---- end of menu bar, language switch and menu commands ----
 

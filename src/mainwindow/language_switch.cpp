@@ -66,7 +66,7 @@ void frmMain::SetLanguage(std::int16_t& language) {
     app_.get<modXml>().LoadLanguage(language);
     app_.get<modXml>().LoadMenuCaptions();
     changeMenuCaptions();
-    sendToEditor("chlang", language == 0 ? "0" : language == 1 ? "1" : "2");
+    toFlash("chlang", language == 0 ? "0" : language == 1 ? "1" : "2");
   });
 }
 

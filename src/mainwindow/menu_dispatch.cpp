@@ -29,28 +29,29 @@ struct DispatchRow {
 constexpr const char* kHideQuickTips = "&Hide Quick Tips";
 
 // The menus the English quick-tips toggle disables and enables, in order; two are on no built item.
-constexpr std::array<const char*, 9> kQuickTipsMenus = {"mnuProject", "mnuEdit",         "mnuObject",
-                                                         "mnuPanels",  "mnuMHelp",        "mnuFromTemplate",
-                                                         "mnuView",    "mnuArrange",      "mnuFilters"};
+constexpr std::array<const char*, 9> kQuickTipsMenus = {"mnuProject", "mnuEdit",    "mnuObject",
+                                                         "mnuPanels",  "mnuMHelp",   "mnuFromTemplate",
+                                                         "mnuView",    "mnuArrange", "mnuFilters"};
 
-#define SEND(word, argument) [](Click& c) { c.form.sendToEditor(word, argument); }
+#define SEND(word, argument) [](Click& c) { c.form.toFlash(word, argument); }
 #define CALL(handler) [](Click& c) { c.form.handler(); }
 #define PUBLISH [](Click& c) { c.form.mnuPublishLogoSub(c.key); }
-#define ZOOM(level)           \
-  [](Click& c) {              \
-    std::string text = level; \
+#define ZOOM(level)              \
+  [](Click& c) {                 \
+    std::string text = level;    \
     c.form.SetZoom(text, false); \
   }
-#define COMMAND(word)              \
-  [](Click& c) {                   \
-    std::string text = word;       \
-    c.form.SendMenuCommand(text);  \
+#define COMMAND(word)             \
+  [](Click& c) {                  \
+    std::string text = word;      \
+    c.form.SendMenuCommand(text); \
   }
-#define LANGUAGE(number)                        \
-  [](Click& c) {                                \
-    std::int16_t language = number;             \
-    c.form.SetLanguage(language);               \
-    c.app.state.intLanguage = number;           \
+// The dispatcher sets the current language once the switch has returned.
+#define LANGUAGE(number)              \
+  [](Click& c) {                      \
+    std::int16_t language = number;   \
+    c.form.SetLanguage(language);     \
+    c.app.state.intLanguage = number; \
   }
 
 // Compared in this order; the first equal key wins.
@@ -184,7 +185,7 @@ const DispatchRow kDispatchTable[] = {
     {"mnuPublishGIF25%", PUBLISH},
     {"mnuPublishGIFThumbnail", PUBLISH},
     {"mnuPublishVEPS", PUBLISH},
-    // Languages; the current language changes only once the switch has returned.
+    // Languages.
     {"mnuEnglish", LANGUAGE(0)},
     {"mnuFrench", LANGUAGE(1)},
     {"mnuSpanish", LANGUAGE(2)},
@@ -224,10 +225,10 @@ void frmMain::ToggleQuickTips(std::int32_t id) {
     const char* hideCaption = language == 0 ? kHideQuickTips : language == 1 ? "Aide Rapide De Peau"
                                                                              : "Ayuda R\xC3\xA1pida De la Piel";
     SmartMenu.setCaption(id, hideCaption);
-    sendToEditor("quick help", "true");
+    toFlash("quick help", "true");
   } else {
     SmartMenu.setCaption(id, app_.get<modXml>().GetMenuCaption("mnuQuick"));
-    sendToEditor("quick help", "false");
+    toFlash("quick help", "false");
   }
   // Only English locks the other menus while the tips show.
   if (language == 0) {

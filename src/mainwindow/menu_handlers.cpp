@@ -17,107 +17,105 @@ constexpr const char* kZoomItems[] = {"mnu100", "mnu150", "mnu200", "mnu250",
                                       "mnu300", "mnu350", "mnu400", "mnuFitToScreen"};
 }  // namespace
 
-void frmMain::sendToEditor(std::string command, std::string arguments) { toFlash(command, arguments); }
-
 // Commands whose failure passes to the caller's trap.
-void frmMain::mnuShowRuler() { sendToEditor("show ruler", "True"); }
-void frmMain::mnuShowGrid() { sendToEditor("show grid", "True"); }
-void frmMain::mnuSnapToGrid() { sendToEditor("snap grid", "True"); }
-void frmMain::mnuSaveAsTemplate() { sendToEditor("saveastemplate", "True"); }
+void frmMain::mnuShowRuler() { toFlash("show ruler", "True"); }
+void frmMain::mnuShowGrid() { toFlash("show grid", "True"); }
+void frmMain::mnuSnapToGrid() { toFlash("snap grid", "True"); }
+void frmMain::mnuSaveAsTemplate() { toFlash("saveastemplate", "True"); }
 
 // Commands that log a failure under their own name.
 void frmMain::mnuAddSymbol() {
-  logAndLeave(app_, "frmMain\\mnuAddSymbol", [&] { sendToEditor("drawnewlogo", "True"); });
+  logAndLeave(app_, "frmMain\\mnuAddSymbol", [&] { toFlash("drawnewlogo", "True"); });
 }
 void frmMain::mnuAddLine() {
-  logAndLeave(app_, "frmMain\\mnuAddLine", [&] { sendToEditor("drawnewline", "True"); });
+  logAndLeave(app_, "frmMain\\mnuAddLine", [&] { toFlash("drawnewline", "True"); });
 }
 void frmMain::mnuAddShape() {
-  logAndLeave(app_, "frmMain\\mnuAddShape", [&] { sendToEditor("drawlastshape", "True"); });
+  logAndLeave(app_, "frmMain\\mnuAddShape", [&] { toFlash("drawlastshape", "True"); });
 }
 void frmMain::mnuAddText() {
-  logAndLeave(app_, "frmMain\\mnuAddText", [&] { sendToEditor("drawnewtext", "True"); });
+  logAndLeave(app_, "frmMain\\mnuAddText", [&] { toFlash("drawnewtext", "True"); });
 }
 void frmMain::mnuShowColor() {
-  logAndLeave(app_, "frmMain\\mnuShowColor", [&] { sendToEditor("panel_Color", "True"); });
+  logAndLeave(app_, "frmMain\\mnuShowColor", [&] { toFlash("panel_Color", "True"); });
 }
 void frmMain::mnuShowLogos() {
-  logAndLeave(app_, "frmMain\\mnuShowLogos", [&] { sendToEditor("panel_Logo", "True"); });
+  logAndLeave(app_, "frmMain\\mnuShowLogos", [&] { toFlash("panel_Logo", "True"); });
 }
 void frmMain::mnuShowTools() {
-  logAndLeave(app_, "frmMain\\mnuShowTools", [&] { sendToEditor("panel_Tools", "True"); });
+  logAndLeave(app_, "frmMain\\mnuShowTools", [&] { toFlash("panel_Tools", "True"); });
 }
 void frmMain::mnuArrangeAll() {
-  logAndLeave(app_, "frmMain\\mnuArrangeAll", [&] { sendToEditor("panel_ArrangeAll", "True"); });
+  logAndLeave(app_, "frmMain\\mnuArrangeAll", [&] { toFlash("panel_ArrangeAll", "True"); });
 }
 void frmMain::mnuAddImage() {
-  logAndLeave(app_, "frmMain\\mnuAddImage", [&] { sendToEditor("UploadImage", "True"); });
+  logAndLeave(app_, "frmMain\\mnuAddImage", [&] { toFlash("UploadImage", "True"); });
 }
 void frmMain::mnuCopyEffects() {
-  logAndLeave(app_, "frmMain\\mnuCopyEffects", [&] { sendToEditor("copyeffects", "True"); });
+  logAndLeave(app_, "frmMain\\mnuCopyEffects", [&] { toFlash("copyeffects", "True"); });
 }
 void frmMain::mnuColorPicker() {
-  logAndLeave(app_, "frmMain\\mnuColorPicker", [&] { sendToEditor("colorpicker", "True"); });
+  logAndLeave(app_, "frmMain\\mnuColorPicker", [&] { toFlash("colorpicker", "True"); });
 }
 void frmMain::coloradjustments() {
-  logAndLeave(app_, "frmMain\\coloradjustments", [&] { sendToEditor("coloradjustments", "True"); });
+  logAndLeave(app_, "frmMain\\coloradjustments", [&] { toFlash("coloradjustments", "True"); });
 }
 void frmMain::mnuBringToFront() {
-  logAndLeave(app_, "frmMain\\mnuBringToFront", [&] { sendToEditor("bringforward_link", "True"); });
+  logAndLeave(app_, "frmMain\\mnuBringToFront", [&] { toFlash("bringforward_link", "True"); });
 }
 void frmMain::mnuCopy() {
-  logAndLeave(app_, "frmMain\\mnuCopy", [&] { sendToEditor("show copy", "True"); });
+  logAndLeave(app_, "frmMain\\mnuCopy", [&] { toFlash("show copy", "True"); });
 }
 void frmMain::mnuCut() {
-  logAndLeave(app_, "frmMain\\mnuCut", [&] { sendToEditor("show cut", "True"); });
+  logAndLeave(app_, "frmMain\\mnuCut", [&] { toFlash("show cut", "True"); });
 }
 void frmMain::mnuDelete() {
-  logAndLeave(app_, "frmMain\\mnuDelete", [&] { sendToEditor("show delete", "True"); });
+  logAndLeave(app_, "frmMain\\mnuDelete", [&] { toFlash("show delete", "True"); });
 }
 void frmMain::mnuPaste() {
-  logAndLeave(app_, "frmMain\\mnuPaste", [&] { sendToEditor("show paste", "True"); });
+  logAndLeave(app_, "frmMain\\mnuPaste", [&] { toFlash("show paste", "True"); });
 }
 void frmMain::mnuPrintLogo() {
-  logAndLeave(app_, "frmMain\\mnuPrintLogo", [&] { sendToEditor("printmovie", "True"); });
+  logAndLeave(app_, "frmMain\\mnuPrintLogo", [&] { toFlash("printmovie", "True"); });
 }
 void frmMain::mnuPublishPrinting() {
-  logAndLeave(app_, "frmMain\\mnuPublishPrinting", [&] { sendToEditor("showpublishoptions", "True"); });
+  logAndLeave(app_, "frmMain\\mnuPublishPrinting", [&] { toFlash("showpublishoptions", "True"); });
 }
 void frmMain::mnuScaleOutput() {
-  logAndLeave(app_, "frmMain\\mnuScaleOutput", [&] { sendToEditor("showscaleoptions", "True"); });
+  logAndLeave(app_, "frmMain\\mnuScaleOutput", [&] { toFlash("showscaleoptions", "True"); });
 }
 void frmMain::mnuSendToBack() {
-  logAndLeave(app_, "frmMain\\mnuSendToBack", [&] { sendToEditor("sendbackward_link", "True"); });
+  logAndLeave(app_, "frmMain\\mnuSendToBack", [&] { toFlash("sendbackward_link", "True"); });
 }
 void frmMain::mnuUndo() {
-  logAndLeave(app_, "frmMain\\mnuUndo", [&] { sendToEditor("show undo", "True"); });
+  logAndLeave(app_, "frmMain\\mnuUndo", [&] { toFlash("show undo", "True"); });
 }
 void frmMain::mnuRedo() {
-  logAndLeave(app_, "frmMain\\mnuRedo", [&] { sendToEditor("show redo", "True"); });
+  logAndLeave(app_, "frmMain\\mnuRedo", [&] { toFlash("show redo", "True"); });
 }
 
 // Commands that leave silently on a failure.
 void frmMain::mnuGroupAll() {
-  leaveSilently([&] { sendToEditor("groupall", "True"); });
+  leaveSilently([&] { toFlash("groupall", "True"); });
 }
 void frmMain::SendMenuCommand(std::string& command) {
-  leaveSilently([&] { sendToEditor(command, "True"); });
+  leaveSilently([&] { toFlash(command, "True"); });
 }
 void frmMain::mnuLock() {
-  leaveSilently([&] { sendToEditor("lockunlock", "True"); });
+  leaveSilently([&] { toFlash("lockunlock", "True"); });
 }
 void frmMain::mnuHide() {
-  leaveSilently([&] { sendToEditor("hideunhide", "True"); });
+  leaveSilently([&] { toFlash("hideunhide", "True"); });
 }
 void frmMain::mnuSendbackbyonelayer() {
-  leaveSilently([&] { sendToEditor("sendbackbyonelayer", "True"); });
+  leaveSilently([&] { toFlash("sendbackbyonelayer", "True"); });
 }
 void frmMain::mnuMoveForwardbyonelayer() {
-  leaveSilently([&] { sendToEditor("bringforwardbyonelayer", "True"); });
+  leaveSilently([&] { toFlash("bringforwardbyonelayer", "True"); });
 }
 
 // Filters: the editor keeps the filter marks itself, so the handlers neither read nor set them.
-void frmMain::ApplyFilter(std::string& filterName) { sendToEditor("applyFilters", filterName); }
+void frmMain::ApplyFilter(std::string& filterName) { toFlash("applyFilters", filterName); }
 void frmMain::mnuGrayScale() {
   std::string name = "grayscale";
   ApplyFilter(name);
@@ -160,14 +158,14 @@ void frmMain::SetZoom(std::string& level, bool fromMovie) {
   SmartMenu.setChecked(SmartMenu.idOfKey("mnu" + level), 1);
   // The editor knows fitting the screen as 100 %.
   if (level == "FitToScreen") level = "100";
-  if (!fromMovie) sendToEditor("zoom", level);
+  if (!fromMovie) toFlash("zoom", level);
 }
 
 void frmMain::mnuBondingObjects() {
   logAndLeave(app_, "frmMain\\mnuBondingObjects", [&] {
     // The control has already toggled the mark for this click.
     bool bonded = SmartMenu.checked(SmartMenu.idOfKey("mnuBondingObjects")) == 1;
-    sendToEditor("ShowSelection", bonded ? "True" : "False");
+    toFlash("ShowSelection", bonded ? "True" : "False");
   });
 }
 

@@ -13,7 +13,7 @@ using namespace emblemora;
 
 namespace {
 
-class SplashTest : public AppTest {
+class SplashTest : public LanguageTest {
  protected:
   SplashTest() {
     platform::createFolders(inProgram("Images"));

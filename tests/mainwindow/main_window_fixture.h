@@ -21,8 +21,18 @@ class MainWindowTest : public LanguageTest {
  protected:
   MainWindowTest() {
     installShippedLanguages();
+    installShippedMenuIcons();
     writeConfig({"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"});
     app().state.strTmpPath = root();
+  }
+
+  // The menu icons of the source tree, as the build installs them beside the program.
+  void installShippedMenuIcons() {
+    std::string shipped = test::shippedLanguageFolder() + "/../Images";
+    platform::createFolders(inProgram("Images"));
+    for (const auto& name : platform::listFiles(shipped)) {
+      platform::copyFile(shipped + "/" + name, inProgram("Images/" + name));
+    }
   }
 
   emblemora::frmMain& main() { return app().get<emblemora::frmMain>(); }

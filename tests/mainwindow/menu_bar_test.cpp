@@ -233,3 +233,9 @@ TEST_F(MenuTest, FilterListSetsTheNineMarksAndFailsAtTheFirstMissingOrBadValue) 
   main().SetFilterChecks(list);
   EXPECT_EQ(marks(), "10000000");
 }
+
+TEST_F(MenuTest, ABuildBeforeAnyCaptionCacheIsLoggedAndAddsNothing) {
+  main().LoadMenus();  // the window never loaded, so no language was chosen
+  EXPECT_TRUE(bar().items().empty());
+  EXPECT_EQ(logEntries("frmMain\\LoadMenus"), 1);
+}

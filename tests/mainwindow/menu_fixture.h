@@ -10,6 +10,7 @@
 #include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/headless/headless_flash.h"
 #include "support/fixture.h"
 

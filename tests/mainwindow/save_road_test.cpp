@@ -196,7 +196,9 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
 
     fire("show save", reply(c.path, c.xml));
 
-    if (platform::folderExists(platform::parentFolder(c.path))) EXPECT_EQ(platform::readAnsiFile(c.path), "OLD CONTENT");
+    if (platform::folderExists(platform::parentFolder(c.path))) {
+      EXPECT_EQ(platform::readAnsiFile(c.path), "OLD CONTENT");
+    }
     EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
     EXPECT_TRUE(savingShown());
     EXPECT_TRUE(main().DataToSave);
