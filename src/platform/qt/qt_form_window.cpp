@@ -149,11 +149,6 @@ void QtFormWindow::present(bool modal, Form* owner) {
   syncGeometry();
   raise();
   activateWindow();
-  // A form hears its first resize when it is first shown after a load, as the toolkit always did.
-  if (!shownSinceLoad_) {
-    shownSinceLoad_ = true;
-    form_.userResize(form_.width(), form_.height(), form_.windowState());
-  }
 }
 
 void QtFormWindow::waitUntilClosed() {
@@ -170,7 +165,6 @@ void QtFormWindow::closed() {
     wait->loop.exit();
   }
   if (!form_.loaded()) {
-    shownSinceLoad_ = false;
     for (QtFlash* movie : movies_) movie->formUnloaded();
   }
 }
