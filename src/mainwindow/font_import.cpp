@@ -121,7 +121,8 @@ void frmMain::SaveFontSwf() {
     if (platform::lcase(platform::right(file, 3)) == "ttf") arrFontFiles.push_back(file);
   }
   for (const std::string& file : arrFontFiles) {
-    const std::string name = platform::replaceAll(GetFontName(folder + "/" + file, platform::fileName(file)), "&", "And");
+    const std::string face = GetFontName(folder + "/" + file, platform::fileName(file));
+    const std::string name = platform::replaceAll(face, "&", "And");
     strFontList += name + ",";
     arrFontNames.push_back(name);
   }

@@ -139,7 +139,9 @@ TEST_F(FontImportTest, AmpersandInAFaceNameIsMatchedInItsAndForm) {
   // A copy of DejaVu Sans renamed "DejaVu&Sans" in its name table (same length, patched in place).
   std::string font = bytes(kDejaVu + "DejaVuSans.ttf");
   auto patch = [&font](const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = font.find(from, at)) != std::string::npos; at += to.size()) font.replace(at, to.size(), to);
+    for (std::size_t at = 0; (at = font.find(from, at)) != std::string::npos; at += to.size()) {
+      font.replace(at, to.size(), to);
+    }
   };
   patch("DejaVu Sans", "DejaVu&Sans");
   patch(std::string("D\0e\0j\0a\0V\0u\0 \0S", 15), std::string("D\0e\0j\0a\0V\0u\0&\0S", 15));
