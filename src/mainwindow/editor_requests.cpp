@@ -32,8 +32,7 @@ void frmMain::skwFlash_FSCommand(const std::string& command, const std::string& 
          bool fromMovie = true;
          w.SetZoom(a, fromMovie);
        }},
-      // The publish dialog is built by the publishing work; until then this row shows nothing.
-      {"show publish", [](frmMain&, std::string&) {}},
+      {"show publish", [](frmMain& w, std::string&) { w.showPublishDialog(); }},
       {"add keyword", [](frmMain& w, std::string& a) { w.AddClipArtKeyword(a); }},
       {"datatosave", [](frmMain& w, std::string& a) { w.onDataToSave(a); }},
       {"wizard finish", [](frmMain& w, std::string& a) { w.onWizardFinish(a); }},
@@ -48,16 +47,14 @@ void frmMain::skwFlash_FSCommand(const std::string& command, const std::string& 
       {"fnsendxmlurl", [](frmMain& w, std::string& a) { w.RequestImageGen(a); }},
       {"getimagenameforfill", [](frmMain& w, std::string&) { w.BrowseObjectFillImage(); }},
       {"getimagenameforbackground", [](frmMain& w, std::string&) { w.BrowseBackgroundImage(); }},
-      // The publish dialog crops the printed file; until it exists this row does nothing.
-      {"convertdata", [](frmMain&, std::string&) {}},
+      {"convertdata", [](frmMain& w, std::string& a) { w.onConvertData(a); }},
       {"publishtransparentimage", [](frmMain& w, std::string& a) { w.relayTransparentImage(a); }},
       {"fmloaded", [](frmMain& w, std::string&) { w.onMenusLoaded(); }},
       {"fmactivemenu", [](frmMain& w, std::string&) { w.mnuActivate(); }},
       {"enabledisable_menuitem", [](frmMain&, std::string&) {}},
       {"templatecall", [](frmMain& w, std::string&) { w.CallFromTemplate(); }},
       {"cropimage", [](frmMain& w, std::string& a) { w.onCropImage(a); }},
-      // The publish dialog ends a vector EPS publish; until it exists this row does nothing.
-      {"vectoreps", [](frmMain&, std::string&) {}},
+      {"vectoreps", [](frmMain& w, std::string&) { w.onVectorEps(); }},
       {"topmenuendisable", [](frmMain& w, std::string& a) { w.onTopMenuSwitch(a); }},
       {"exit", [](frmMain& w, std::string&) { w.app_.ui().endProcess(0); }},
   }};

@@ -204,7 +204,6 @@ class frmMain : public platform::Form {
 
   // Commands whose work lives with the template, publishing and e-mail code still to come.
   void mnuNewTemplate();
-  void mnuPublishLogo();
   void mnuPublishLogoSub(std::string& key);
   void mnuSendAsEmail();
 
@@ -258,6 +257,24 @@ class frmMain : public platform::Form {
   void runSwfmill(const std::string& input, const std::string& output);
   bool bolFontTableBuilt_ = false;
   // ---- end of picture import, clip-art keywords, colour picker and font import ----
+
+  // ---- publish dialog and printer publish ----
+ public:
+  // Shows the publish dialog, modeless and without owner.
+  void mnuPublishLogo();
+  // An e-mail waits for the picture of the running publish; its end sends the mail.
+  bool CallfromEmailButton = false;
+  // Attaches the exported picture to a new unsent mail.
+  void SendMail_Click();
+
+ private:
+  // The editor's publish requests: show the dialog, crop the printed page, end a vector EPS publish.
+  void showPublishDialog();
+  void onConvertData(const std::string& arguments);
+  void onVectorEps();
+
+ public:
+  // ---- end of publish dialog and printer publish ----
 
  protected:
   void Design() override;

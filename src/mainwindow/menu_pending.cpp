@@ -9,9 +9,6 @@ namespace emblemora {
 // Will enter template mode, or ask to save the project first.
 void frmMain::mnuNewTemplate() {}
 
-// Will show the publish dialog, modeless and without owner.
-void frmMain::mnuPublishLogo() {}
-
 // Will run the hidden publish dialog with the format and size the key names.
 void frmMain::mnuPublishLogoSub(std::string& key) { (void)key; }
 

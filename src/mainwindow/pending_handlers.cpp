@@ -13,4 +13,7 @@ void frmMain::CallFromTemplate() {}
 // Will ask for the target, start the image generator and poll for its picture.
 void frmMain::RequestImageGen(const std::string&) {}
 
+// Will attach the exported picture to a new unsent mail.
+void frmMain::SendMail_Click() {}
+
 }  // namespace emblemora

@@ -33,18 +33,23 @@ void Control::setEnabled(bool enabled) {
 }
 
 void Control::setValue(int value) {
+  bool selects = kind_ == ControlKind::OptionButton && value != 0 && value_ == 0;
   value_ = value;
   if (kind_ == ControlKind::OptionButton && value != 0) {
     for (const auto& [name, other] : form_.controls()) {
-      if (other.get() != this && other->kind() == ControlKind::OptionButton) other->value_ = 0;
+      if (other.get() != this && other->kind() == ControlKind::OptionButton && other->container == container) {
+        other->value_ = 0;
+      }
     }
   }
   changed();
+  if (selects && onClick) onClick();
 }
 
 void Control::click() {
   if (!enabled_ || !visible_ || !form_.enabled()) return;
-  if (kind_ == ControlKind::OptionButton) setValue(1);
+  // Selecting an option runs its handler itself; a selected one is clicked again.
+  if (kind_ == ControlKind::OptionButton && value_ == 0) return setValue(1);
   if (kind_ == ControlKind::CheckBox) setValue(value_ ? 0 : 1);
   if (onClick) onClick();
 }

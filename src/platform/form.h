@@ -39,7 +39,11 @@ class Control {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   int value() const { return value_; }  // option button / check box: 0 or 1
+  // Selecting an option button clears the others of its container and, when that changes the
+  // selection, runs its click handler (as code setting the value does in the toolkit).
   void setValue(int value);
+  // The frame that holds the control ("": the form); option buttons of one container are one group.
+  std::string container;
   const std::string& fontName() const { return fontName_; }
   void setFontName(const std::string& font) { fontName_ = font; }
   int left = 0, top = 0, width = 1200, height = 300;

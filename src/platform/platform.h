@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_dialog.h"
 #include "platform/screen.h"
+#include "platform/printers.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
 #include "platform/ui.h"
@@ -19,8 +20,9 @@ class Platform {
   virtual Desktop& desktop() = 0;
   virtual SystemInfo& system() = 0;
   virtual Shell& shell() = 0;
-  // Backends without a screen reader answer error 429, as a missing component would.
+  // Facilities a backend may lack: without one it cannot create the component (429).
   virtual Screen& screen() { throw VbError(vbCantCreateObject); }
+  virtual Printers& printers() { throw VbError(vbCantCreateObject); }
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_screen.h"
+#include "platform/headless/headless_printers.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/platform.h"
 
@@ -106,6 +107,7 @@ class HeadlessPlatform : public Platform {
   HeadlessSystem& system() override { return system_; }
   HeadlessShell& shell() override { return shell_; }
   HeadlessScreen& screen() override { return screen_; }
+  HeadlessPrinters& printers() override { return printers_; }
 
  private:
   HeadlessUi ui_;
@@ -114,6 +116,7 @@ class HeadlessPlatform : public Platform {
   HeadlessSystem system_;
   HeadlessShell shell_;
   HeadlessScreen screen_;
+  HeadlessPrinters printers_;
 };
 
 }  // namespace platform::headless

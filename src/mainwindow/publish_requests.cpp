@@ -1,0 +1,23 @@
+// The main window's side of the publish dialog: the menu command that opens it and the editor's
+// requests that show it, hand it the printed logo's size and end a vector EPS publish.
+#include "common/error_log.h"
+#include "mainwindow/frm_main.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+
+void frmMain::mnuPublishLogo() {
+  logAndLeave(app_, "frmMain\\mnuPublishLogo", [this] { app_.get<frmSaveLogo>().show(false, nullptr); });
+}
+
+void frmMain::showPublishDialog() { app_.get<frmSaveLogo>().show(false, nullptr); }
+
+void frmMain::onConvertData(const std::string& arguments) {
+  frmSaveLogo& dialog = app_.get<frmSaveLogo>();
+  dialog.strWidthHeight = arguments;
+  dialog.CreateImage();
+}
+
+void frmMain::onVectorEps() { app_.get<frmSaveLogo>().RestorePrinter(); }
+
+}  // namespace emblemora

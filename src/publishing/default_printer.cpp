@@ -1,0 +1,44 @@
+// The publish dialog's printer procedures: which printer is the default, and making one the default
+// with portrait A3 settings for the print that follows.
+#include "common/error_log.h"
+#include "platform/text.h"
+#include "publishing/cls_print.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+
+// The default printer as listed in the printers collection (case counts), remembered for the restore.
+std::optional<std::string> frmSaveLogo::GetDefaultPrinter() {
+  platform::Printers& printers = app_.platform().printers();
+  std::string entry = printers.defaultDeviceEntry().value_or(",,,");
+  entry = entry.substr(0, entry.find('\0'));
+  std::string name = entry.substr(0, entry.find(','));
+  for (const std::string& deviceName : printers.deviceNames()) {
+    if (deviceName == name) {
+      m_strDefaultPrinter = deviceName;
+      return deviceName;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string frmSaveLogo::GetDefaultPrinter12() {
+  GetDefaultPrinter();
+  return "";
+}
+
+// Any failure ends the call silently with False: a refused default skips the page settings too.
+bool frmSaveLogo::SetDefaultPrinter(std::string name) {
+  bool result = false;
+  leaveSilently([&] {
+    platform::Printers& printers = app_.platform().printers();
+    printers.setDefaultPrinter(name);
+    clsPrint print(printers);
+    bool ok = false;
+    print.SetPrinterOrientation(platform::kPortrait, platform::kPaperA3, ok);
+    result = true;
+  });
+  return result;
+}
+
+}  // namespace emblemora

@@ -1,0 +1,155 @@
+// The end of a publish: the printed EPS page cut into the target (and resized), then the end that every
+// publish path shares: busy window closed, default printer back, the follow-up shown.
+#include <cmath>
+
+#include "common/busy_windows.h"
+#include "common/language.h"
+#include "common/message_boxes.h"
+#include "common/process_runner.h"
+#include "common/system_info.h"
+#include "mainwindow/frm_main.h"
+#include "platform/files.h"
+#include "platform/image_magick.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+namespace {
+
+// Where the logo lies on the virtual printer's page, in convert's pixels.
+constexpr const char* kDefaultWidth = "507";
+constexpr const char* kDefaultHeight = "397";
+constexpr const char* kVistaOffset = "+33+68";
+constexpr const char* kOffset = "+34+45";
+constexpr int kUnawaitedConvertMs = 10000;
+constexpr std::int32_t kHighPriorityClass = 128;
+constexpr std::int32_t kLibraryNotLoaded = static_cast<std::int32_t>(0x8007007E);
+constexpr const char* kFrontWindowTitle = "Kestrovane 5.0    ";
+
+// The leading number of a reported size, as text ("0" when there is none).
+std::string sizeText(const std::string& field) { return platform::decimalText(platform::val(field)); }
+
+// A quarter of a size, to the nearest whole number with halves going to the even one.
+std::string quarterText(const std::string& size) {
+  return platform::numberText(static_cast<long long>(std::nearbyint(platform::val(size) / 4)));
+}
+
+}  // namespace
+
+std::string frmSaveLogo::printedEpsPath() {
+  if (app_.state.bolAdminRights) return app_.state.AppPath + "/bin/KvEPS/" + m_strEpsName;
+  return app_.state.strTmpPath + "/tmpEPS/" + m_strEpsName;
+}
+
+void frmSaveLogo::CreateImage() {
+  try {
+    m_objMagick.emplace();  // created first: without it nothing is converted
+    if (!strWidthHeight.empty()) {
+      std::vector<std::string> fields = platform::splitFields(strWidthHeight);
+      std::string width = kDefaultWidth, height = kDefaultHeight;
+      if (fields.size() >= 2) width = sizeText(fields[0]), height = sizeText(fields[1]);
+      const bool vista = modGetOS::GetOSVersionName(app_) == "Vista";
+      runConvert(cropCommand(width + "x" + height + (vista ? kVistaOffset : kOffset)) + " ", true);
+      resizeTarget(width, height);
+    } else {
+      // No size reported: the default page area, and no resizing whatever size is selected.
+      runConvert(cropCommand(std::string(kDefaultWidth) + "x" + kDefaultHeight + kOffset), false);
+    }
+    app_.ui().doEvents();
+    if (!platform::fileExists(targetPath())) {
+      app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+      unload();
+      return endFailedPublish();
+    }
+    RestorePrinter();
+  } catch (...) {
+    platform::VbError error = platform::currentVbError();
+    if (error.number() == platform::vbCantCreateObject || error.number() == kLibraryNotLoaded) {
+      app_.ui().msgBox("Failed to Publish Logo. <ImageMagickObject.dll> not found.", platform::vbOKOnly, "");
+      unload();
+    } else if (error.number() == platform::vbPermissionDenied) {
+      app_.ui().msgBox(error.description() + " Create Image", platform::vbOKOnly, "Emblemora");
+    } else {
+      app_.ui().msgBox("Failed to Publish Logo.", platform::vbOKOnly, "");
+      unload();
+    }
+    endFailedPublish();
+  }
+}
+
+std::string frmSaveLogo::cropCommand(const std::string& geometry) {
+  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -crop " + geometry + " " +
+         platform::quotePath(printedEpsPath()) + " " + platform::quotePath(targetPath());
+}
+
+// With administrator rights convert is awaited; without, it is only started and given a fixed time.
+void frmSaveLogo::runConvert(const std::string& commandLine, bool hidden) {
+  if (app_.state.bolAdminRights) {
+    bool flag = true;
+    mdlPublishImage::RunAndWait(app_, commandLine, app_.state.AppPath, flag, platform::kSwHide, kHighPriorityClass);
+    return;
+  }
+  platform::ProcessOptions options;
+  options.hidden = hidden;
+  platform::startProcess(commandLine, options);
+  app_.ui().sleep(kUnawaitedConvertMs);
+}
+
+// The smaller sizes: the cropped target resized in place.
+void frmSaveLogo::resizeTarget(const std::string& width, const std::string& height) {
+  const std::string target = targetPath();
+  const PublishSize size = SelectedSize();
+  if (size == PublishSize::Quarter) {
+    m_objMagick->Convert({target, "-resize", quarterText(width) + "x" + quarterText(height), target});
+  } else if (size == PublishSize::Thumbnail) {
+    m_objMagick->Convert({target, "-thumbnail", std::string("100") + "x" + "100", target});
+  }
+}
+
+void frmSaveLogo::RestorePrinter() {
+  try {
+    if (app_.has<frmWait>()) app_.get<frmWait>().unload();
+    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    BringWindowFront();
+    runFollowUp();
+  } catch (...) {
+    platform::VbError error = platform::currentVbError();
+    app_.ui().msgBox(error.description() + " Restore Printer", platform::vbOKOnly, "Emblemora");
+  }
+}
+
+// The template message, the waiting e-mail, or the published message, by the main window's flags.
+void frmSaveLogo::runFollowUp() {
+  frmMain& main = app_.get<frmMain>();
+  if (main.CallFromSaveAsTemplate) {
+    main.CallFromSaveAsTemplate = false;
+    mdlForAll::Alert(app_, "Template Saved Successfully.", this);
+    main.toFlash("templatecreated", "true");
+  } else if (main.CallfromEmailButton) {
+    main.CallfromEmailButton = false;
+    main.SendMail_Click();
+  } else {
+    mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertLogoPub"), this);
+  }
+}
+
+// A failed conversion still ends the publish: the busy window would otherwise wait for ever and the
+// virtual printer would stay the default. No follow-up runs, and none is left waiting for the next one.
+void frmSaveLogo::endFailedPublish() {
+  if (app_.has<frmWait>()) app_.get<frmWait>().unload();
+  if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+  frmMain& main = app_.get<frmMain>();
+  main.CallFromSaveAsTemplate = false;
+  main.CallfromEmailButton = false;
+}
+
+void frmSaveLogo::BringWindowFront() {
+  platform::Desktop& desktop = app_.platform().desktop();
+  platform::WindowHandle window = desktop.findWindow(std::nullopt, std::string(kFrontWindowTitle));
+  if (window == 0) return;
+  if (desktop.isIconic(window)) desktop.showWindow(window, platform::kSwRestore);
+  desktop.setForegroundWindow(window);
+}
+
+}  // namespace emblemora

@@ -1,0 +1,106 @@
+// The publish dialog: the user picks format and size and starts the printer publish. The same object
+// holds the state of a running printer publish and the procedures that end every publish path.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/app.h"
+#include "platform/form.h"
+#include "platform/image_magick.h"
+#include "publishing/publish_types.h"
+
+namespace emblemora {
+
+class frmSaveLogo : public platform::Form {
+ public:
+  explicit frmSaveLogo(App& app);
+
+  bool bSave = false;            // the last publish got as far as the file question
+  std::string strFormat;         // caption of the format option clicked last
+  std::int16_t intWidth = 0;
+  std::int16_t intHeight = 0;
+  std::int16_t intScale = 0;
+  bool bolPublishSelection = false;
+  std::string strPrvSelFromat;   // key of the format published last: preselected at the next load
+  std::string strWidthHeight;    // the logo's size from "convertdata": width, separator, height
+
+  // The printer publish with the options now selected; returns when the publish has ended or stopped.
+  void imgSave_Click();
+  // Cuts the logo out of the printed EPS file into the target, resizes it, ends the publish.
+  void CreateImage();
+  // Answers the print-to-file dialog with the path the print must write (every timer tick).
+  void CloseOutPutInputBox();
+  // Records the default printer's name in the dialog; answers "".
+  std::string GetDefaultPrinter12();
+  // The end of every publish path: busy window closed, default printer restored, follow-up shown.
+  void RestorePrinter();
+  // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
+  std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
+  // Brings the window of the fixed title forward when one exists.
+  void BringWindowFront();
+  // Shows the Quarter and Thumbnail choices, or hides them and selects Full Size.
+  void ShowSize(bool show);
+  void EnableDisable();             // clears the seven format options
+  void EnableDisableTransparent();  // clears the two transparent options
+
+  // The selected format as the printer publish names the target, and as it picks the command word.
+  PublishFormat FormatForName();
+  PublishFormat FormatForCommand();
+  // Quarter is tested first, Thumbnail second; Full otherwise.
+  PublishSize SelectedSize();
+
+ protected:
+  void Design() override;
+  void Form_Load() override;
+  void Form_KeyPress(int keyAscii) override;
+
+ private:
+  void designFormats();
+  void designSizes();
+  void lblPublish_Click();
+  void imgCancel_Click();
+  void optExtension_Click(int index);
+  void transparent_Click(int index);
+  void selectOption(const std::string& name);
+
+  // Printer publish steps.
+  bool checkPrinter();
+  bool askTarget();
+  void formNames(const std::string& path);
+  void removeStaleEps();
+  bool confirmOverwrite();
+  void startPrinting();
+  bool CanWriteFile(std::string& path);
+
+  // Print-dialog automation.
+  void Timer1_Timer();
+  void ClosePrintDialog();
+  void answerSavePrintOutput(const std::string& printPath);
+  std::string PrintPath();
+
+  // Default printer.
+  std::optional<std::string> GetDefaultPrinter();
+  bool SetDefaultPrinter(std::string name);
+
+  // End of a publish.
+  std::string cropCommand(const std::string& geometry);
+  void runConvert(const std::string& commandLine, bool hidden);
+  void resizeTarget(const std::string& width, const std::string& height);
+  void runFollowUp();
+  void endFailedPublish();
+  std::string printedEpsPath();
+  std::string targetPath() const { return m_strFolder + m_strFileTitle; }
+
+  std::string m_strEpsName;        // the target's stem & ".eps": the printed intermediate file
+  std::string m_strFileTitle;      // the target's file name with the format's extension
+  std::string m_strFolder;         // the target's folder, ending in "/"
+  std::string m_strDotlessI;       // U+0131 for the Turkish dialog captions
+  std::string m_strDefaultPrinter;  // the default printer before the publish
+  std::optional<platform::ImageMagickObject> m_objMagick;
+
+  App& app_;
+};
+
+}  // namespace emblemora

@@ -1,0 +1,160 @@
+// The printer publish: the virtual printer made the default, the target asked for, the format's word
+// sent to the editor, which prints; the busy window waits until a publish path ends it.
+#include "common/busy_windows.h"
+#include "common/error_log.h"
+#include "common/language.h"
+#include "common/message_boxes.h"
+#include "mainwindow/frm_main.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+namespace {
+
+constexpr const char* kVirtualPrinter = "Emblemora";
+constexpr const char* kSaveFilter =
+    "Images (*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff;*.pdf;*.bmp)|*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff*;*.pdf;*.bmp";
+
+// The name without its extension (from its last full stop on).
+std::string stem(const std::string& fileTitle) {
+  std::size_t dot = fileTitle.rfind('.');
+  return dot == std::string::npos ? fileTitle : fileTitle.substr(0, dot);
+}
+
+}  // namespace
+
+void frmSaveLogo::imgSave_Click() {
+  ContinueTrap trap(app_, "frmSaveLogo\\imgSave_Click");
+  bool stop = false;
+  trap([&] {
+    if (platform::folderExists(app_.state.AppPath + "/bin")) return;
+    mdlForAll::Alert(app_, "Unable to Publish. Some files are missing. Please install the software again", this);
+    stop = true;
+  });
+  if (stop) return;
+  trap([&] {
+    std::optional<std::string> current = GetDefaultPrinter();
+    if (!current) throw platform::VbError(platform::vbObjectVariableNotSet);
+    m_strDefaultPrinter = *current;
+  });
+  // A step that fails before the editor is asked to print ends the publish (logged).
+  stop = true;
+  trap([&] { stop = !checkPrinter(); });
+  if (stop) return;
+  trap([&] { SetDefaultPrinter(kVirtualPrinter); });
+
+  stop = true;
+  trap([&] { stop = !askTarget(); });
+  if (stop) {
+    // A publish that stops here leaves the user's own printer the default, as it found it.
+    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    return;
+  }
+  trap([&] { timer("Timer1").setEnabled(true); });
+  trap([&] { startPrinting(); });
+  trap([&] { hide(); });
+  trap([&] { app_.get<frmWait>().show(true, nullptr); });
+  trap([&] { unload(); });
+}
+
+// Finds the virtual printer (any capitals), or installs it when the user may and wants to.
+// False: the publish stops.
+bool frmSaveLogo::checkPrinter() {
+  for (const std::string& name : app_.platform().printers().deviceNames()) {
+    if (platform::lcase(name) == platform::lcase(kVirtualPrinter)) return true;
+  }
+  if (!app_.state.bolAdminRights) {
+    app_.ui().msgBox("Printer not found. You do not have permission to install printer.", platform::vbOKOnly, "");
+    return false;
+  }
+  if (!mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNNoPrinter"), this)) return false;
+  const std::string installer = app_.state.AppPath + "/EmblemoraPrinter";
+  if (!platform::fileExists(installer)) {
+    app_.ui().msgBox("EmblemoraPrinter.exe missing", platform::vbOKOnly, "");
+    unload();
+    return false;
+  }
+  std::string commandLine = platform::quotePath(installer);
+  InstallPrinter(commandLine);  // its exit code is not looked at: the default printer decides
+  app_.ui().doEvents();
+  return true;
+}
+
+// Asks for the target, forms the names, clears stale prints and confirms an overwrite. False: stop.
+bool frmSaveLogo::askTarget() {
+  bSave = true;
+  platform::FileDialogRequest request;
+  request.title = "Save File As";
+  request.filter = kSaveFilter;
+  const std::string path = app_.platform().fileDialogs().showSave(request);
+  if (path.empty()) return false;
+
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  if (!app_.state.bolAdminRights) {
+    std::string probe = folder + "temp.txt";
+    if (!CanWriteFile(probe)) {
+      app_.ui().msgBox("You do not have permission to save in this directory.", platform::vbOKOnly, "");
+      return false;
+    }
+  }
+  const std::string fileTitle = path.substr(folder.size());
+  if (platform::trim(fileTitle).empty()) return false;
+
+  const PublishFormatRow& format = publishFormatRow(FormatForName());
+  m_strFolder = folder;
+  m_strEpsName = stem(fileTitle) + ".eps";
+  m_strFileTitle = stem(fileTitle) + std::string(format.extension);
+  strPrvSelFromat = format.key;
+  ContinueTrap(app_, "frmSaveLogo\\imgSave_Click")([this] { removeStaleEps(); });
+  return confirmOverwrite();
+}
+
+void frmSaveLogo::removeStaleEps() {
+  const std::string adminEps = app_.state.AppPath + "/bin/KvEPS/" + m_strEpsName;
+  if (platform::fileExists(adminEps)) platform::deleteFile(adminEps);
+  if (app_.state.bolAdminRights) return;
+  const std::string userEps = app_.state.strTmpPath + "/tmpEPS/" + m_strEpsName;
+  if (platform::fileExists(userEps)) platform::deleteFile(userEps);
+}
+
+bool frmSaveLogo::confirmOverwrite() {
+  const std::string target = targetPath();
+  if (!platform::fileExists(target)) return true;
+  if (!mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this)) return false;
+  platform::deleteFile(target);
+  return true;
+}
+
+// Sends the format's word; the editor prints to the default printer.
+void frmSaveLogo::startPrinting() {
+  const PublishFormatRow& format = publishFormatRow(FormatForCommand());
+  if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
+  app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
+}
+
+std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine) {
+  std::optional<std::int32_t> exitCode;
+  leaveSilently([&] {
+    platform::ProcessOptions options;
+    options.hidden = false;  // the installer shows its windows as it chooses
+    std::optional<platform::ChildProcess> installer = platform::startProcess(commandLine, options);
+    if (installer) exitCode = installer->wait();
+  });
+  return exitCode;
+}
+
+bool frmSaveLogo::CanWriteFile(std::string& path) {
+  bool writable = false;
+  leaveSilently([&] {
+    platform::writeAnsiFile(path, "");
+    if (!platform::fileExists(path)) return;
+    platform::deleteFile(path);
+    writable = true;
+  });
+  return writable;
+}
+
+}  // namespace emblemora

@@ -1,0 +1,189 @@
+#include <string>
+#include <vector>
+
+#include "publishing/publish_fixture.h"
+
+class EndOfPublishTest : public PublishTest {
+ protected:
+  // Publishes root()/logo.<format> with `size`; while the busy window is up the virtual printer
+  // writes its page (when `printed`) and the editor reports "convertdata" with `widthHeight`.
+  void publish(const std::string& format, const std::string& size, const std::string& widthHeight,
+               bool printed = true) {
+    if (platform::fileExists(root() + "/logo.png")) platform::deleteFile(root() + "/logo.png");
+    platform().fileDialogs().answer(root() + "/logo.png");
+    dialog().show();
+    option(format).click();
+    option(size).click();
+    ui().whenShown("frmWait", [=, this](platform::Form&) {
+      if (printed) printPage(printedEps());
+      fire("convertdata", widthHeight);
+    });
+    dialog().imgSave_Click();
+  }
+  std::string printedEps() {
+    return app().state.bolAdminRights ? inProgram("bin/KvEPS/logo.eps") : root() + "/tmpEPS/logo.eps";
+  }
+  std::string sep() { return std::string(platform::kFieldSeparator); }
+
+  // A convert stand-in: records its arguments, one per line, and writes a blank picture of `size`
+  // into its last argument (nothing when `size` is empty).
+  std::string record() { return root() + "/convert-args"; }
+  void fakeConvert(const std::string& size) {
+    std::string body = "for a; do echo \"$a\"; done > " + platform::quotePath(record()) + "\n";
+    if (!size.empty()) body += "for last; do :; done\nexec /usr/bin/convert -size " + size + " xc:white \"$last\"\n";
+    writeScript(inProgram("bin/convert"), body);
+  }
+  std::vector<std::string> convertArgs() {
+    std::vector<std::string> args;
+    std::string text = platform::readAnsiFile(record());
+    std::string_view rest = text;
+    while (!rest.empty()) args.emplace_back(platform::nextLine(rest));
+    return args;
+  }
+  bool busyUp() { return app().has<emblemora::frmWait>() && app().get<emblemora::frmWait>().visible(); }
+};
+
+TEST_F(EndOfPublishTest, PrintedPageIsCroppedToTheReportedSizeAndThePublishEnds) {
+  answerAlert();
+  publish("optExtension(0)", "optFullSize", "600" + sep() + "400");
+
+  EXPECT_EQ(imageSize(root() + "/logo.png"), "600x400");
+  EXPECT_EQ(dialog().strWidthHeight, "600" + sep() + "400");
+  ASSERT_EQ(boxMessages.size(), 1u);
+  EXPECT_EQ(boxMessages[0], caption("alertLogoPub"));
+  EXPECT_EQ(ui().shownForms.back(), "frmAlert (modal) owned by frmSaveLogo");
+  EXPECT_EQ(printers().defaultName(), "Office Laser");
+  EXPECT_FALSE(busyUp());
+  EXPECT_FALSE(dialog().loaded());
+}
+
+TEST_F(EndOfPublishTest, QuarterAndThumbnailResizeTheCroppedPicture) {
+  answerAlert();
+  publish("optExtension(2)", "optQuarter", "600" + sep() + "400");
+  EXPECT_EQ(imageSize(root() + "/logo.jpg"), "150x100");
+
+  answerAlert();
+  publish("optExtension(0)", "optThumbnail", "600" + sep() + "400");
+  EXPECT_EQ(imageSize(root() + "/logo.png"), "100x67");
+}
+
+TEST_F(EndOfPublishTest, CropGeometryFollowsTheReportAndTheSystem) {
+  struct Case {
+    std::string reported;
+    int major;  // 6: Vista (any 6.x), 5: XP
+    std::string crop;
+  };
+  const Case cases[] = {
+      {"600" + sep() + "400", 5, "600x400+34+45"},
+      {"600" + sep() + "400", 6, "600x400+33+68"},
+      {"600px" + sep() + "x" + sep() + "9", 5, "600x0+34+45"},
+      {"600", 5, "507x397+34+45"},
+      {"", 6, "507x397+34+45"},
+  };
+  fakeConvert("20x20");
+  for (const Case& c : cases) {
+    platform().system().version.major = c.major;
+    answerAlert();
+    publish("optExtension(0)", "optFullSize", c.reported, false);
+    EXPECT_EQ(convertArgs(), (std::vector<std::string>{"-quality", "100", "-crop", c.crop, printedEps(),
+                                                       root() + "/logo.png"}))
+        << c.reported;
+  }
+}
+
+TEST_F(EndOfPublishTest, QuarterRoundsHalvesToEvenAndAnUnreportedSizeIsNotResized) {
+  struct Case {
+    std::string reported, picture, size;
+    std::string expected;
+  };
+  // A wide picture shows the quarter width, a tall one the quarter height.
+  const Case cases[] = {
+      {"507" + sep() + "397", "1000x10", "optQuarter", "127x1"},
+      {"507" + sep() + "397", "10x1000", "optQuarter", "1x99"},
+      {"506" + sep() + "398", "1000x10", "optQuarter", "126x1"},
+      {"506" + sep() + "398", "10x1000", "optQuarter", "1x100"},
+      {"", "1000x10", "optQuarter", "1000x10"},
+      {"", "1000x10", "optThumbnail", "1000x10"},
+  };
+  for (const Case& c : cases) {
+    fakeConvert(c.picture);
+    answerAlert();
+    publish("optExtension(0)", c.size, c.reported, false);
+    EXPECT_EQ(imageSize(root() + "/logo.png"), c.expected) << c.reported << " " << c.picture;
+  }
+}
+
+TEST_F(EndOfPublishTest, MissingTargetFailsAndStillEndsThePublish) {
+  fakeConvert("");
+  publish("optExtension(0)", "optFullSize", "600" + sep() + "400", false);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+  EXPECT_TRUE(boxMessages.empty()) << "no published message";
+  EXPECT_FALSE(dialog().loaded());
+  EXPECT_FALSE(busyUp());
+  EXPECT_EQ(printers().defaultName(), "Office Laser");
+}
+
+TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
+  app().state.bolAdminRights = false;
+  fakeConvert("");
+  std::int64_t started = 0, after = 0;
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().show();
+  ui().whenShown("frmWait", [&](platform::Form&) {
+    started = ui().tickCount();
+    fire("convertdata", "600" + sep() + "400");
+    after = ui().tickCount();
+  });
+  dialog().imgSave_Click();
+  EXPECT_GE(after - started, 10000);
+  EXPECT_EQ(ui().messageBoxes.at(0).text, "Failed to publish logo.");
+}
+
+TEST_F(EndOfPublishTest, FollowUpIsTheTemplateMessageTheMailOrThePublishedMessage) {
+  // A publish path that did not pass through the printer publish: no printer remembered.
+  main().CallFromSaveAsTemplate = true;
+  app().get<emblemora::frmWait>().show();
+  answerAlert();
+  fire("vectoreps");
+  EXPECT_EQ(boxMessages.at(0), "Template Saved Successfully.");
+  EXPECT_FALSE(main().CallFromSaveAsTemplate);
+  EXPECT_EQ(sent().back(), std::make_pair(std::string("templatecreated"), std::string("true")));
+  EXPECT_FALSE(busyUp());
+  EXPECT_TRUE(printers().defaultChanges.empty());
+
+  main().CallfromEmailButton = true;
+  dialog().RestorePrinter();
+  EXPECT_FALSE(main().CallfromEmailButton);
+  EXPECT_EQ(boxMessages.size(), 1u) << "the mail follows instead of a message";
+
+  app().state.bolAlertOnMain = true;
+  answerAlert();
+  dialog().RestorePrinter();
+  EXPECT_EQ(boxMessages.at(1), caption("alertLogoPub"));
+  EXPECT_EQ(ui().shownForms.back(), "frmAlert (modal) owned by frmMain");
+}
+
+TEST_F(EndOfPublishTest, VectorEpsEndsWithoutConversionAndRestoresThePrinter) {
+  fakeConvert("20x20");
+  answerAlert();
+  platform().fileDialogs().answer(root() + "/logo.eps");
+  dialog().show();
+  option("optExtension(5)").click();
+  ui().whenShown("frmWait", [&](platform::Form&) { fire("vectoreps"); });
+  dialog().imgSave_Click();
+  EXPECT_FALSE(platform::fileExists(record())) << "convert does not run";
+  EXPECT_EQ(boxMessages.at(0), caption("alertLogoPub"));
+  EXPECT_EQ(printers().defaultName(), "Office Laser");
+  EXPECT_FALSE(dialog().loaded());
+}
+
+TEST_F(EndOfPublishTest, BringWindowFrontRestoresTheWindowOfItsFixedTitle) {
+  dialog().BringWindowFront();
+  EXPECT_EQ(platform().desktop().foreground, 0u);
+  platform::WindowHandle window = platform().desktop().addWindow("Frame", "Kestrovane 5.0    ");
+  platform().desktop().window(window).iconic = true;
+  dialog().BringWindowFront();
+  EXPECT_FALSE(platform().desktop().window(window).iconic);
+  EXPECT_EQ(platform().desktop().foreground, window);
+}

@@ -1,0 +1,243 @@
+#include <string>
+
+#include "publishing/publish_fixture.h"
+
+namespace {
+
+struct NameCase {
+  const char* chosen;  // path under the test root
+  const char* option;
+  const char* target;
+  const char* eps;
+  const char* key;
+  const char* word;
+  bool setsTarget;
+};
+
+}  // namespace
+
+class PrinterPublishTest : public PublishTest {
+ protected:
+  // Opens the dialog with `format` selected and starts the publish; the busy window, if it comes,
+  // closes at once as an ended publish would close it.
+  void publish(const std::string& format = "optExtension(0)") {
+    dialog().show();
+    option(format).click();
+    ui().whenShown("frmWait", [](platform::Form& wait) { wait.unload(); });
+    dialog().imgSave_Click();
+  }
+  std::string defaultPrinter() { return printers().defaultName(); }
+  bool busyShown() {
+    for (const auto& shown : ui().shownForms) {
+      if (shown == "frmWait (modal)") return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(PrinterPublishTest, MissingToolsFolderAlertsAndChangesNothing) {
+  platform::deleteFolder(inProgram("bin"));
+  answerAlert();
+  publish();
+  ASSERT_EQ(boxMessages.size(), 1u);
+  EXPECT_EQ(boxMessages[0], "Unable to Publish. Some files are missing. Please install the software again");
+  EXPECT_EQ(defaultPrinter(), "Office Laser");
+  EXPECT_TRUE(printers().defaultChanges.empty());
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(platform().fileDialogs().saved.empty());
+}
+
+TEST_F(PrinterPublishTest, MissingPrinterWithoutRightsIsReportedWithoutAQuestion) {
+  printers().removePrinter("Emblemora");
+  app().state.bolAdminRights = false;
+  publish();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Printer not found. You do not have permission to install printer.");
+  EXPECT_TRUE(boxMessages.empty());
+  EXPECT_TRUE(printers().defaultChanges.empty());
+  EXPECT_TRUE(platform().fileDialogs().saved.empty());
+}
+
+TEST_F(PrinterPublishTest, MissingPrinterRefusedOrWithoutInstallerStops) {
+  printers().removePrinter("Emblemora");
+  answerYN(false);
+  publish();
+  EXPECT_EQ(boxMessages.at(0), caption("msgYNNoPrinter"));
+  EXPECT_TRUE(printers().defaultChanges.empty());
+  EXPECT_TRUE(dialog().loaded()) << "No leaves the dialog open";
+
+  answerYN(true);
+  dialog().imgSave_Click();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "EmblemoraPrinter.exe missing");
+  EXPECT_FALSE(dialog().loaded());
+  EXPECT_TRUE(printers().defaultChanges.empty());
+}
+
+TEST_F(PrinterPublishTest, MissingPrinterIsInstalledThenMadeTheDefault) {
+  printers().removePrinter("Emblemora");
+  const std::string record = root() + "/installer-ran";
+  writeScript(inProgram("EmblemoraPrinter"), "echo \"$#\" > " + platform::quotePath(record) + "\nexit 4\n");
+  // The installer registers the printer; the system sees it once events run after the install.
+  ui().post([&] { printers().addPrinter("Emblemora"); }, 1);
+  answerYN(true);
+  platform().fileDialogs().answer("");
+  publish();
+
+  EXPECT_EQ(platform::readAnsiFile(record), "0\n") << "the installer gets no arguments";
+  ASSERT_GE(printers().defaultChanges.size(), 1u);
+  EXPECT_EQ(printers().defaultChanges[0], "Emblemora");
+  std::string installer = inProgram("EmblemoraPrinter");
+  EXPECT_EQ(dialog().InstallPrinter(installer), 4);
+  std::string missing = inProgram("NoInstaller");
+  EXPECT_FALSE(dialog().InstallPrinter(missing).has_value());
+}
+
+TEST_F(PrinterPublishTest, VirtualPrinterIsFoundWhateverItsCapitals) {
+  printers().removePrinter("Emblemora");
+  printers().addPrinter("EMBLEMORA");
+  platform().fileDialogs().answer("");
+  publish();
+  EXPECT_TRUE(boxMessages.empty()) << "no installation question";
+  ASSERT_GE(printers().defaultChanges.size(), 1u);
+  EXPECT_EQ(printers().defaultChanges[0], "Emblemora");
+}
+
+TEST_F(PrinterPublishTest, TargetNamesKeyAndCommandWordFollowTheFormat) {
+  const NameCase cases[] = {
+      {"out/logo", "optExtension(0)", "out/logo.png", "logo.eps", "png", "png", true},
+      {"out/logo.final.jpg", "optExtension(0)", "out/logo.final.png", "logo.final.eps", "png", "png", true},
+      {"banana.png files/a.png", "optExtension(2)", "banana.png files/a.jpg", "a.eps", "jpg", "jpg", true},
+      {"out/p.x", "optExtension(1)", "out/p.pdf", "p.eps", "pdf", "pdf", true},
+      {"out/g", "optExtension(3)", "out/g.gif", "g.eps", "gif", "gif", true},
+      {"out/t", "optExtension(4)", "out/t.tiff", "t.eps", "tiff", "tiff", true},
+      {"out/b", "optExtension(6)", "out/b.bmp", "b.eps", "bmp", "bmp", true},
+      {"out/v", "optExtension(5)", "out/v.eps", "v.eps", "veps", "dovector", false},
+      {"out/tp", "transparent(6)", "out/tp.png", "tp.eps", "png", "transparentpng", true},
+      {"out/tg", "transparent(7)", "out/tg.gif", "tg.eps", "gif", "transparentgif", true},
+  };
+  platform::createFolders(root() + "/out");
+  platform::createFolders(root() + "/banana.png files");
+  for (const NameCase& c : cases) {
+    app().state.strPublishTarget = "before";
+    editor().calls.clear();
+    platform().fileDialogs().answer(root() + "/" + c.chosen);
+    publish(c.option);
+
+    ASSERT_EQ(sent().size(), 1u) << c.chosen;
+    EXPECT_EQ(sent()[0], std::make_pair(std::string(c.word), std::string("True"))) << c.chosen;
+    EXPECT_EQ(dialog().strPrvSelFromat, c.key) << c.chosen;
+    EXPECT_EQ(app().state.strPublishTarget, c.setsTarget ? root() + "/" + c.target : "before") << c.chosen;
+    EXPECT_FALSE(dialog().loaded()) << "the dialog closes when the busy window has closed";
+  }
+  const auto& request = platform().fileDialogs().saved.at(0);
+  EXPECT_EQ(request.title, "Save File As");
+  EXPECT_EQ(request.filter,
+            "Images (*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff;*.pdf;*.bmp)|*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff*;*.pdf;*.bmp");
+}
+
+TEST_F(PrinterPublishTest, NoFormatSelectedPublishesAsJpgThroughDoPublish) {
+  platform().fileDialogs().answer(root() + "/n.png");
+  dialog().show();
+  dialog().EnableDisable();
+  dialog().EnableDisableTransparent();
+  app().state.strPublishTarget = "before";
+  ui().whenShown("frmWait", [](platform::Form& wait) { wait.unload(); });
+  dialog().imgSave_Click();
+  EXPECT_EQ(sent().at(0).first, "doPublish");
+  EXPECT_EQ(dialog().strPrvSelFromat, "jpg");
+  EXPECT_EQ(app().state.strPublishTarget, "before");
+}
+
+TEST_F(PrinterPublishTest, PrintingStateWhileTheBusyWindowIsUp) {
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().show();
+  bool timerOn = false, hidden = false;
+  std::string defaultDuring;
+  ui().whenShown("frmWait", [&](platform::Form& wait) {
+    timerOn = dialog().timer("Timer1").enabled();
+    hidden = !dialog().visible();
+    defaultDuring = defaultPrinter();
+    wait.unload();
+  });
+  dialog().imgSave_Click();
+  EXPECT_TRUE(timerOn);
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(defaultDuring, "Emblemora");
+  const auto& settings = printers().printer("Emblemora").stored;
+  ASSERT_TRUE(settings.has_value());
+  EXPECT_EQ(settings->orientation, 1);
+  EXPECT_EQ(settings->paperSize, 8);
+  EXPECT_TRUE(busyShown());
+}
+
+TEST_F(PrinterPublishTest, CancelledFileQuestionStopsAndGivesTheDefaultPrinterBack) {
+  platform().fileDialogs().answer("");
+  dialog().show();
+  dialog().keyPress(13);
+  EXPECT_TRUE(dialog().visible()) << "Enter leaves the dialog open";
+  EXPECT_TRUE(dialog().bSave);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(defaultPrinter(), "Office Laser");
+
+  platform().fileDialogs().answer("");
+  option("lblPublish").click();
+  EXPECT_FALSE(dialog().loaded()) << "the Publish label closes it";
+  EXPECT_FALSE(busyShown());
+}
+
+TEST_F(PrinterPublishTest, ExistingTargetIsReplacedOnlyWhenTheUserAgrees) {
+  const std::string target = root() + "/logo.png";
+  platform::writeAnsiFile(target, "old");
+  platform().fileDialogs().answer(target);
+  answerYN(false);
+  dialog().show();
+  option("optExtension(0)").click();
+  dialog().imgSave_Click();
+  EXPECT_EQ(boxMessages.at(0), caption("msgYNFileOverwrite"));
+  EXPECT_TRUE(platform::fileExists(target));
+  EXPECT_TRUE(sent().empty());
+
+  bool goneWhenSent = false;
+  platform().fileDialogs().answer(target);
+  answerYN(true);
+  ui().whenShown("frmWait", [&](platform::Form& wait) {
+    goneWhenSent = !platform::fileExists(target) && sent().size() == 1;
+    wait.unload();
+  });
+  dialog().imgSave_Click();
+  EXPECT_TRUE(goneWhenSent);
+}
+
+TEST_F(PrinterPublishTest, StaleIntermediateFilesAreRemoved) {
+  app().state.bolAdminRights = false;
+  const std::string adminEps = inProgram("bin/KvEPS/logo.eps"), userEps = root() + "/tmpEPS/logo.eps";
+  platform::writeAnsiFile(adminEps, "stale");
+  platform::writeAnsiFile(userEps, "stale");
+  platform().fileDialogs().answer(root() + "/logo.jpg");
+  publish();
+  EXPECT_FALSE(platform::fileExists(adminEps));
+  EXPECT_FALSE(platform::fileExists(userEps));
+}
+
+TEST_F(PrinterPublishTest, WithoutRightsAFolderThatRefusesFilesStopsThePublish) {
+  app().state.bolAdminRights = false;
+  platform().fileDialogs().answer(root() + "/no such folder/logo.png");
+  publish();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "You do not have permission to save in this directory.");
+  EXPECT_TRUE(sent().empty());
+
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().imgSave_Click();
+  EXPECT_FALSE(platform::fileExists(root() + "/temp.txt")) << "the write probe is removed";
+  EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(PrinterPublishTest, NoDefaultPrinterIsLoggedAndThePublishGoesOn) {
+  printers().setDefault("");
+  platform().fileDialogs().answer(root() + "/logo.png");
+  publish();
+  EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
+  EXPECT_EQ(sent().size(), 1u);
+}
