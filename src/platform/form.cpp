@@ -80,6 +80,8 @@ Form::Form(Ui& ui, std::string name, std::string caption)
 
 Form::~Form() {
   for (auto& [name, timer] : timers_) ui_.timerGone(*timer);
+  movies_.clear();  // movie controls may belong to the backend's window of this form
+  ui_.formGone(*this);
 }
 
 void Form::load() {
@@ -92,6 +94,7 @@ void Form::load() {
   movies_.clear();
   caption_ = designCaption_;
   enabled_ = true;
+  shownSinceLoad_ = false;
   Design();
   loaded_ = true;
   for (auto& [name, timer] : timers_) ui_.timerChanged(*timer);
@@ -105,6 +108,11 @@ void Form::show(bool modal, Form* owner) {
   visible_ = true;
   modal_ = modal;
   owner_ = owner;
+  // A form hears its first resize when it is first shown after a load, as the toolkit always did.
+  if (!shownSinceLoad_) {
+    shownSinceLoad_ = true;
+    Form_Resize();
+  }
   ui_.showForm(*this, modal, owner);
 }
 

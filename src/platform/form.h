@@ -174,7 +174,7 @@ class Form {
 
   Ui& ui_;
   std::string name_, caption_, designCaption_, picture_;
-  bool loaded_ = false, visible_ = false, modal_ = false, enabled_ = true, controlBox_ = true;
+  bool loaded_ = false, shownSinceLoad_ = false, visible_ = false, modal_ = false, enabled_ = true, controlBox_ = true;
   Form* owner_ = nullptr;
   int width_ = 6000, height_ = 4000, left_ = 0, top_ = 0, windowState_ = kWindowNormal;
   std::map<std::string, std::unique_ptr<Control>> controls_;

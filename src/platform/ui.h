@@ -36,6 +36,8 @@ class Ui {
   virtual void formClosed(Form& form) = 0;
   // A property of the form or of one of its controls changed.
   virtual void formChanged(Form& form) = 0;
+  // The form object is being destroyed: the backend lets go of what it made for it.
+  virtual void formGone(Form& form) { (void)form; }
   virtual std::unique_ptr<FlashControl> createFlash(Form& form, const std::string& name) = 0;
 
   // A timer's settings or its form's loaded state changed.

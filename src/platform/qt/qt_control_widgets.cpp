@@ -1,0 +1,126 @@
+#include "platform/qt/qt_control_widgets.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRadioButton>
+
+namespace platform::qt {
+namespace {
+
+const char* kKindProperty = "emblemoraKind";
+
+// Runs the user's click on the control of that name, if the form still has it.
+void clickControl(Form& form, const std::string& name) {
+  auto it = form.controls().find(name);
+  if (it != form.controls().end()) it->second->click();
+}
+
+// A label or a picture: clickable, as the system uses labels and images as buttons.
+class ClickableLabel : public QLabel {
+ public:
+  ClickableLabel(Form& form, std::string name, QWidget* parent)
+      : QLabel(parent), form_(form), name_(std::move(name)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      clickControl(form_, name_);
+    }
+  }
+
+ private:
+  Form& form_;
+  std::string name_;
+};
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QWidget* createControlWidget(Form& form, const Control& control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  const std::string name = control.name();
+  switch (control.kind()) {
+    case ControlKind::Label:
+    case ControlKind::Image: {
+      auto* label = new ClickableLabel(form, name, parent);
+      label->setWordWrap(control.kind() == ControlKind::Label);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case ControlKind::OptionButton: {
+      auto* option = new QRadioButton(parent);
+      option->setAutoExclusive(false);  // the form model keeps one option of a group set
+      QObject::connect(option, &QRadioButton::clicked, option, [&form, name] { clickControl(form, name); });
+      widget = option;
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto* box = new QCheckBox(parent);
+      QObject::connect(box, &QCheckBox::clicked, box, [&form, name] { clickControl(form, name); });
+      widget = box;
+      break;
+    }
+    case ControlKind::Frame:
+      widget = new QGroupBox(parent);
+      break;
+    case ControlKind::TextBox: {
+      auto* edit = new QLineEdit(parent);
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [&form, name](const QString& value) {
+        auto it = form.controls().find(name);
+        if (it != form.controls().end()) it->second->setCaption(value.toStdString());
+      });
+      widget = edit;
+      break;
+    }
+  }
+  widget->setObjectName(text(name));
+  widget->setProperty(kKindProperty, static_cast<int>(control.kind()));
+  return widget;
+}
+
+bool widgetFits(const QWidget* widget, const Control& control) {
+  return widget && widget->property(kKindProperty).toInt() == static_cast<int>(control.kind());
+}
+
+void syncControlWidget(QWidget* widget, const Control& control) {
+  widget->setGeometry(toPixels(control.left), toPixels(control.top), std::max(1, toPixels(control.width)),
+                      std::max(1, toPixels(control.height)));
+  widget->setVisible(control.visible());
+  widget->setEnabled(control.enabled());
+  if (!control.fontName().empty()) {
+    QFont font = widget->font();
+    font.setFamily(text(control.fontName()));
+    widget->setFont(font);
+  }
+  const QString caption = text(control.caption());
+  if (auto* label = dynamic_cast<QLabel*>(widget)) {
+    if (control.kind() == ControlKind::Image || !control.picture().empty()) {
+      // Pictures load only when they change: syncs follow every property write.
+      const QString path = text(control.picture());
+      if (label->property("emblemoraPicture").toString() != path || label->pixmap().isNull() != path.isEmpty()) {
+        label->setProperty("emblemoraPicture", path);
+        label->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
+      }
+    } else if (label->text() != caption) {
+      label->setText(caption);
+    }
+  } else if (auto* option = dynamic_cast<QRadioButton*>(widget)) {
+    option->setText(caption);
+    option->setChecked(control.value() != 0);
+  } else if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
+    box->setText(caption);
+    box->setChecked(control.value() != 0);
+  } else if (auto* frame = dynamic_cast<QGroupBox*>(widget)) {
+    frame->setTitle(caption);
+  } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+    if (edit->text() != caption) edit->setText(caption);
+  }
+}
+
+}  // namespace platform::qt

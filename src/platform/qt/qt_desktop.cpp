@@ -1,0 +1,103 @@
+#include "platform/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/qt/x11_windows.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr unsigned kWmClose = 0x10;
+
+bool matches(const std::string& windowClass, const std::string& text, const std::optional<std::string>& className,
+             const std::optional<std::string>& caption) {
+  return (!className || windowClass == *className) && (!caption || text == *caption);
+}
+
+// Own windows' class is the form's name.
+std::string classOf(const QWidget* widget) { return widget->objectName().toStdString(); }
+
+}  // namespace
+
+QWidget* QtDesktop::ownWindow(WindowHandle window) {
+  if (window == 0) return nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && static_cast<WindowHandle>(widget->winId()) == window) return widget;
+  }
+  return nullptr;
+}
+
+WindowHandle QtDesktop::findWindow(const std::optional<std::string>& className,
+                                   const std::optional<std::string>& caption) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && matches(classOf(widget), widget->windowTitle().toStdString(), className, caption)) {
+      return static_cast<WindowHandle>(widget->winId());
+    }
+  }
+  // From the top of the stacking order, as the topmost match is the one a user sees.
+  auto windows = x11::topLevelWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (matches(className ? x11::windowClass(*it) : "", caption ? x11::windowName(*it) : "", className, caption)) {
+      return *it;
+    }
+  }
+  return 0;
+}
+
+WindowHandle QtDesktop::findChildWindow(WindowHandle parent, WindowHandle after,
+                                        const std::optional<std::string>& className,
+                                        const std::optional<std::string>& caption) {
+  bool passed = after == 0;
+  for (x11::XWindowId child : x11::childWindows(parent)) {
+    if (!passed) {
+      passed = child == after;
+      continue;
+    }
+    if (matches(className ? x11::windowClass(child) : "", caption ? x11::windowName(child) : "", className,
+                caption)) {
+      return child;
+    }
+  }
+  return 0;
+}
+
+std::string QtDesktop::windowText(WindowHandle window) {
+  if (QWidget* own = ownWindow(window)) return own->windowTitle().toStdString();
+  return x11::windowName(window);
+}
+
+bool QtDesktop::isIconic(WindowHandle window) {
+  if (QWidget* own = ownWindow(window)) return own->isMinimized();
+  return x11::isIconic(window);
+}
+
+void QtDesktop::showWindow(WindowHandle window, int command) {
+  QWidget* own = ownWindow(window);
+  switch (command) {
+    case kSwHide: own ? own->hide() : x11::hide(window); break;
+    case kSwMinimize: own ? own->showMinimized() : x11::minimize(window); break;
+    default: own ? own->showNormal() : x11::restore(window); break;
+  }
+}
+
+bool QtDesktop::setForegroundWindow(WindowHandle window) {
+  if (QWidget* own = ownWindow(window)) {
+    own->raise();
+    own->activateWindow();
+    return true;
+  }
+  return x11::activate(window);
+}
+
+long QtDesktop::sendMessage(WindowHandle window, unsigned message, long, long, const std::string&) {
+  if (message != kWmClose) return 0;
+  if (QWidget* own = ownWindow(window)) {
+    own->close();
+    return 0;
+  }
+  x11::requestClose(window);
+  return 0;
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,53 @@
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <vector>
+
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_system.h"
+#include "platform/qt/qt_ui.h"
+
+namespace platform::qt {
+namespace {
+
+std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
+  std::vector<std::string> out;
+  for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
+  return out;
+}
+
+}  // namespace
+
+struct QtPlatform::Parts {
+  Parts(int& argc, char** argv) : application(argc, argv), system(argumentsAfterProgram(argc, argv)) {}
+  QApplication application;
+  QtUi ui;
+  QtFileDialogs dialogs;
+  QtDesktop desktop;
+  QtSystem system;
+  QtShell shell;
+};
+
+QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationName) {
+  // The toolkit must not take the project path for one of its own options: the arguments are read
+  // before it sees them.
+  std::vector<std::string> arguments = argumentsAfterProgram(argc, argv);
+  parts_ = std::make_unique<Parts>(argc, argv);
+  parts_->system = QtSystem(std::move(arguments));
+  QApplication::setApplicationName(QString::fromStdString(applicationName));
+  // Windows closed by the user are the forms' business; the program ends when no form is loaded.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtPlatform::~QtPlatform() = default;
+
+Ui& QtPlatform::ui() { return parts_->ui; }
+FileDialogs& QtPlatform::fileDialogs() { return parts_->dialogs; }
+Desktop& QtPlatform::desktop() { return parts_->desktop; }
+SystemInfo& QtPlatform::system() { return parts_->system; }
+Shell& QtPlatform::shell() { return parts_->shell; }
+
+int QtPlatform::run() { return QApplication::exec(); }
+
+}  // namespace platform::qt

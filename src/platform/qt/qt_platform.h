@@ -1,0 +1,32 @@
+// The desktop platform: Qt windows on the X display, the movie player protocol and Linux facilities.
+// The header names no Qt type, so the program can choose this backend without knowing Qt.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::qt {
+
+class QtPlatform : public Platform {
+ public:
+  // Starts the toolkit on the program's command line; `applicationName` titles untitled message boxes.
+  QtPlatform(int& argc, char** argv, const std::string& applicationName);
+  ~QtPlatform() override;
+
+  Ui& ui() override;
+  FileDialogs& fileDialogs() override;
+  Desktop& desktop() override;
+  SystemInfo& system() override;
+  Shell& shell() override;
+
+  // Runs the event loop until the program ends; answers the exit code.
+  int run();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,25 @@
+// Top-level windows of the X display, as the desktop facility needs them. Every operation is a no-op
+// answering nothing when there is no display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::qt::x11 {
+
+using XWindowId = std::uint64_t;
+
+// Client windows of all programs that are shown or minimised, in stacking order from the bottom.
+std::vector<XWindowId> topLevelWindows();
+std::vector<XWindowId> childWindows(XWindowId parent);
+std::string windowName(XWindowId window);   // the caption, UTF-8
+std::string windowClass(XWindowId window);  // the class part of WM_CLASS
+bool isIconic(XWindowId window);
+void restore(XWindowId window);   // maps it and asks the window manager to show it normally
+void minimize(XWindowId window);
+void hide(XWindowId window);
+bool activate(XWindowId window);  // raises it and gives it the input focus
+bool requestClose(XWindowId window);  // the window manager's close request
+
+}  // namespace platform::qt::x11

@@ -1,0 +1,106 @@
+#include "platform/qt/qt_flash.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "platform/qt/qt_form_window.h"
+#include "platform/qt/qt_ui.h"
+#include "qt/qt_test_support.h"
+
+using qttest::TestForm;
+
+namespace {
+
+class QtFlashTest : public ::testing::Test {
+ protected:
+  QtFlashTest() {
+    log = folder.filePath(QStringLiteral("player.log"));
+    movie = folder.filePath(QStringLiteral("echo.swf"));
+    QFile file(movie);
+    (void)file.open(QIODevice::WriteOnly);
+    const std::string player = std::string(SCRIPTED_PLAYER) + " \"" + log.toStdString() + "\"";
+    setenv("EMBLEMORA_PLAYER", player.c_str(), 1);
+    form.design = [](TestForm& f) { f.addMovie("skwFlash"); };
+    form.show();
+    flash().onFSCommand([this](const std::string& command, const std::string& args) {
+      events.emplace_back(command, args);
+    });
+  }
+  ~QtFlashTest() override { unsetenv("EMBLEMORA_PLAYER"); }
+
+  platform::qt::QtFlash& flash() { return static_cast<platform::qt::QtFlash&>(form.movie("skwFlash")); }
+  QStringList logLines() {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir folder;
+  QString log, movie;
+  platform::qt::QtUi ui;
+  TestForm form{ui};
+  std::vector<std::pair<std::string, std::string>> events;
+};
+
+}  // namespace
+
+TEST_F(QtFlashTest, CallsGoOutAsLinesAndFSCommandsComeBackOnTheUserInterfaceThread) {
+  flash().setMovie(movie.toStdString());
+  ASSERT_TRUE(flash().playing());
+  flash().SetVariable("argsVB", "C:\\a.kvp\xC3\xA6<x>\n</x>");
+  flash().TGotoFrame("/Interaction", 2);
+  flash().TPlay("/Interaction");
+  flash().setWidth(15400);
+  flash().CallFunction("<invoke name=\"draw\"><arguments><string>a\tb</string></arguments></invoke>");
+
+  ASSERT_TRUE(qttest::runUntil([&] { return !events.empty(); }));
+  EXPECT_EQ(events[0], (std::pair<std::string, std::string>{
+                           "echo", "<invoke name=\"draw\"><arguments><string>a\tb</string></arguments></invoke>"}));
+  const QStringList lines = logLines();
+  EXPECT_EQ(lines.value(0), QStringLiteral("movie\t") + movie);
+  EXPECT_TRUE(lines.contains(QStringLiteral("Size\t0\t0")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("SetVariable\targsVB\tC:\\\\a.kvp\u00e6<x>\\n</x>")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("TGotoFrame\t/Interaction\t2")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("TPlay\t/Interaction")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Size\t15400\t0")));
+}
+
+TEST_F(QtFlashTest, APlayerThatDiesLeavesTheControlEmpty) {
+  flash().setMovie(movie.toStdString());
+  ASSERT_TRUE(flash().playing());
+  flash().TPlay("Quit");  // the echo player leaves on a line that ends with "Quit"
+  ASSERT_TRUE(qttest::runUntil([&] { return !flash().playing(); }));
+  flash().SetVariable("commandVB", "chlang");
+  flash().CallFunction("request");
+  EXPECT_EQ(flash().movie(), movie.toStdString());
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(QtFlashTest, WithoutPlayerOrMovieFileTheControlStaysEmpty) {
+  flash().setMovie(folder.filePath(QStringLiteral("missing.swf")).toStdString());
+  EXPECT_FALSE(flash().playing());
+  flash().SetVariable("commandVB", "chlang");
+
+  unsetenv("EMBLEMORA_PLAYER");
+  flash().setMovie(movie.toStdString());
+  EXPECT_FALSE(flash().playing());
+  EXPECT_EQ(flash().CallFunction("request"), "");
+  flash().Play();
+  qttest::runUntil([] { return false; }, 100);
+  EXPECT_TRUE(logLines().isEmpty());
+  EXPECT_TRUE(events.empty());
+  // The busy movie's place shows a plain indicator instead.
+  auto* bar = flash().host()->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(QtFlashTest, UnloadingTheFormStopsItsPlayer) {
+  flash().setMovie(movie.toStdString());
+  ASSERT_TRUE(flash().playing());
+  form.unload();
+  EXPECT_FALSE(flash().playing());
+}

@@ -1,0 +1,128 @@
+#include "platform/qt/qt_form_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "platform/qt/qt_ui.h"
+#include "qt/qt_test_support.h"
+
+using platform::ControlKind;
+using qttest::TestForm;
+
+namespace {
+
+class QtFormWindowTest : public ::testing::Test {
+ protected:
+  platform::qt::QtUi ui;
+  TestForm form{ui};
+  platform::qt::QtFormWindow& window() { return ui.windowOf(form); }
+  template <class W>
+  W* widget(const char* name) {
+    return window().findChild<W*>(QString::fromLatin1(name));
+  }
+};
+
+}  // namespace
+
+TEST_F(QtFormWindowTest, LabelsUsedAsButtonsClickOnlyWhileEnabled) {
+  int clicks = 0;
+  form.design = [&](TestForm& f) {
+    auto& ok = f.addControl("cmdOk", ControlKind::Label, "OK");
+    ok.left = 150, ok.top = 150, ok.width = 1200, ok.height = 450;
+    ok.onClick = [&] { ++clicks; };
+  };
+  form.show();
+  auto* label = widget<QLabel>("cmdOk");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("OK"));
+  EXPECT_EQ(label->geometry(), QRect(10, 10, 80, 30));  // twips to pixels
+
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  form.control("cmdOk").setEnabled(false);
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  form.control("cmdOk").setCaption("Yes");
+  EXPECT_EQ(label->text(), QStringLiteral("Yes"));
+}
+
+TEST_F(QtFormWindowTest, OptionButtonsFollowTheFormsSingleChoice) {
+  form.design = [&](TestForm& f) {
+    f.addControl("optPng", ControlKind::OptionButton, "PNG").setValue(1);
+    f.addControl("optJpg", ControlKind::OptionButton, "JPG").top = 400;
+  };
+  form.show();
+  auto* png = widget<QRadioButton>("optPng");
+  auto* jpg = widget<QRadioButton>("optJpg");
+  ASSERT_TRUE(png && jpg);
+  EXPECT_TRUE(png->isChecked());
+
+  jpg->click();
+  EXPECT_EQ(form.control("optJpg").value(), 1);
+  EXPECT_EQ(form.control("optPng").value(), 0);
+  EXPECT_FALSE(png->isChecked());
+}
+
+TEST_F(QtFormWindowTest, ClosingTheWindowAsksTheForm) {
+  int cancel = 1;
+  form.onUnload = [&](int& c) { c = cancel; };
+  form.show();
+  window().close();
+  EXPECT_TRUE(form.loaded());
+  EXPECT_TRUE(window().isVisible());
+
+  cancel = 0;
+  window().close();
+  EXPECT_FALSE(form.loaded());
+  EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(QtFormWindowTest, KeysReachTheFormAsCharacterCodes) {
+  form.show();
+  QTest::keyClick(&window(), Qt::Key_Return);
+  QTest::keyClick(&window(), Qt::Key_A);
+  QTest::keyClick(&window(), Qt::Key_Escape);
+  EXPECT_EQ(form.keys, (std::vector<int>{13, 'a', 27}));
+}
+
+TEST_F(QtFormWindowTest, ControlBoxAndEnabledStateReachTheWindow) {
+  form.show();
+  form.setControlBox(false);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_TRUE(window().windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+  form.setControlBox(true);
+  EXPECT_FALSE(window().windowFlags() & Qt::CustomizeWindowHint);
+
+  form.setEnabled(false);
+  EXPECT_FALSE(window().isEnabled());
+  form.setEnabled(true);
+  EXPECT_TRUE(window().isEnabled());
+}
+
+TEST_F(QtFormWindowTest, UserResizeReachesTheFormWhichMayKeepAMinimumSize) {
+  const int minimum = 6000;
+  int resizes = 0;
+  form.onResize = [&](TestForm& f) {
+    ++resizes;
+    if (f.width() < minimum) f.setWidth(minimum);
+  };
+  form.design = [](TestForm& f) { f.setDesignSize(9000, 6000); };
+  form.show();
+  EXPECT_EQ(window().frameGeometry().width(), 600);  // the form's size is the outer size
+
+  window().resize(700, 400);
+  EXPECT_TRUE(qttest::runUntil([&] { return form.width() == window().frameGeometry().width() * 15; }));
+  EXPECT_EQ(form.height(), window().frameGeometry().height() * 15);
+  EXPECT_GT(form.width(), 10000);
+
+  window().resize(200, 400);
+  EXPECT_TRUE(qttest::runUntil([&] { return window().frameGeometry().width() == 400; }));
+  EXPECT_EQ(form.width(), minimum);
+  EXPECT_GE(resizes, 2);
+}
