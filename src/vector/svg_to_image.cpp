@@ -57,6 +57,24 @@ void imageMagickConvert(App& app, const std::string& input, const std::string& o
   convert->wait();
 }
 
+// Runs one step of the Batik road; a step failing for a file that is missing or in use runs again
+// after a pause, and the busy window starts counting anew.
+void retryWhileFileBusy(App& app, const std::function<void()>& body) {
+  for (int retry = 0;; ++retry) {
+    try {
+      body();
+      return;
+    } catch (const platform::VbError& error) {
+      const bool fileBusy = error.number() == platform::vbFileNotFound || error.number() == platform::vbPermissionDenied;
+      if (!fileBusy || retry == kBatikRetries) throw;
+      frmWait& busy = app.get<frmWait>();
+      busy.intPrgBar = 0;
+      busy.inttime = 2;
+      app.ui().sleep(kBatikRetryPauseMs);
+    }
+  }
+}
+
 }  // namespace
 
 clsSVGToImage::clsSVGToImage(App& app) : app_(app) {}
@@ -65,23 +83,7 @@ void clsSVGToImage::UseBatik(const std::string& destination, const std::string& 
                              const std::string& width, const std::string& height, const std::string& name) {
   (void)third;
   logAndLeave(app_, "clsSVGToImage\\useBatik", [&] {
-    // A step failing for a file that is missing or in use runs again after a pause.
-    auto step = [this](const std::function<void()>& body) {
-      for (int retry = 0;; ++retry) {
-        try {
-          body();
-          return;
-        } catch (const platform::VbError& error) {
-          const bool fileBusy =
-              error.number() == platform::vbFileNotFound || error.number() == platform::vbPermissionDenied;
-          if (!fileBusy || retry == kBatikRetries) throw;
-          frmWait& busy = app_.get<frmWait>();
-          busy.intPrgBar = 0;
-          busy.inttime = 2;
-          app_.ui().sleep(kBatikRetryPauseMs);
-        }
-      }
-    };
+    auto step = [this](const std::function<void()>& body) { retryWhileFileBusy(app_, body); };
 
     const svg_tools::BatikOutput output = svg_tools::batikOutput(format);
     const std::string commandLine = svg_tools::BatikCommandLine(app_, output.type, width, height, name);
