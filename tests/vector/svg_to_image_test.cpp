@@ -182,6 +182,21 @@ TEST_F(SvgToImageTest, EachFormatIsCopiedFromItsWorkingFile) {
   }
 }
 
+// The tool writes its output only after a while: the busy window stays until the tool has ended, so
+// the copy finds the file at the first attempt.
+TEST_F(SvgToImageTest, TheBusyWindowWaitsForTheToolToEnd) {
+  writeFile(inProgram("inkscape/inkscape"), "#!/bin/sh\nsleep 1\nprintf late > \"" + inProgram("working/logo.eps") + "\"\n");
+  ::chmod(inProgram("inkscape/inkscape").c_str(), 0755);
+  writeSvg();
+  const std::int64_t before = ui().tickCount();
+  renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");
+  EXPECT_EQ(errorLog(), "");
+  EXPECT_EQ(bytes(finished()), "late");
+  EXPECT_GE(busy().intPrgBar, 1);  // the window counted its seconds meanwhile
+  EXPECT_GE(ui().tickCount() - before, 1000);
+  EXPECT_FALSE(busy().loaded());
+}
+
 TEST_F(SvgToImageTest, AMissingToolIsLoggedBeforeTheBusyWindow) {
   writeSvg();
   platform::deleteFile(inProgram("batik/bin/java"));
