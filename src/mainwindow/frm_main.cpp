@@ -12,7 +12,7 @@ void frmMain::Design() {
   addMovie("skwFlash").onFSCommand(
       [this](const std::string& command, const std::string& arguments) { skwFlash_FSCommand(command, arguments); });
   addMovie("ShockwaveFlash1");
-  addTimer("Timer1", 35, false);  // the screen colour picker
+  addTimer("Timer1", 35, false).onTick = [this] { Timer1_Timer(); };  // the screen colour picker
   addTimer("Timer2", 0, false);   // the image-generator poll
 }
 

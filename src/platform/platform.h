@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/errors.h"
 #include "platform/file_dialog.h"
+#include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
 #include "platform/ui.h"
@@ -17,6 +19,8 @@ class Platform {
   virtual Desktop& desktop() = 0;
   virtual SystemInfo& system() = 0;
   virtual Shell& shell() = 0;
+  // Backends without a screen reader answer error 429, as a missing component would.
+  virtual Screen& screen() { throw VbError(vbCantCreateObject); }
 };
 
 }  // namespace platform

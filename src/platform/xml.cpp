@@ -88,6 +88,14 @@ void XmlNode::setAttribute(const std::string& name, const std::string& value) {
   attr.set_value(value.c_str());
 }
 
+std::optional<std::string> XmlNode::attributeAt(std::size_t index) const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  for (pugi::xml_attribute attr : node_->attributes()) {
+    if (index-- == 0) return std::string(attr.value());
+  }
+  return std::nullopt;
+}
+
 std::vector<XmlNode> XmlNode::children() const {
   if (isNull()) throw VbError(vbObjectVariableNotSet);
   std::vector<XmlNode> out;

@@ -32,6 +32,8 @@ class XmlNode {
   // The attribute's value, or nothing when the node has no such attribute.
   std::optional<std::string> attribute(const std::string& name) const;
   void setAttribute(const std::string& name, const std::string& value);
+  // The value of the attribute at this position (0 = first), or nothing when there is none.
+  std::optional<std::string> attributeAt(std::size_t index) const;
   std::vector<XmlNode> children() const;  // element children
   std::vector<XmlNode> childNodes() const;  // every child node (elements, text, ...), in order
   XmlNode firstChild() const;  // the first child node of any kind; null when there is none

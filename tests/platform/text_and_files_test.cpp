@@ -103,3 +103,18 @@ TEST(Lines, EachBreakKindEndsALine) {
   while (!text.empty()) lines.emplace_back(nextLine(text));
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
+
+TEST(Files, ListingBelowAFolderDescendsIntoSubfolders) {
+  test::TempFolder dir;
+  createFolders(dir.path("b/c"));
+  writeFileAtomically(dir.path("z.txt"), "");
+  writeFileAtomically(dir.path("b/a.ttf"), "");
+  writeFileAtomically(dir.path("b/c/x.TTF"), "");
+  EXPECT_EQ(listFilesBelow(dir.path("")), (std::vector<std::string>{"b/a.ttf", "b/c/x.TTF", "z.txt"}));
+  try {
+    listFilesBelow(dir.path("missing"));
+    FAIL() << "no error";
+  } catch (const VbError& error) {
+    EXPECT_EQ(error.number(), vbPathNotFound);
+  }
+}

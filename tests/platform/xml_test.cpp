@@ -69,3 +69,14 @@ TEST(Xml, CopiesNodesBetweenDocumentsAndNamesThemWithoutPrefix) {
   EXPECT_EQ(children[1].attribute("id"), "a");
   EXPECT_EQ(shape.selectNodes("/svg/g/path").size(), 1u);  // the source keeps its node
 }
+
+TEST(Xml, AttributesCanBeReadByPosition) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.loadXML("<r><c name='Nature' id='7'/><d/></r>"));
+  std::vector<XmlNode> children = doc.documentElement().children();
+  EXPECT_EQ(children[0].attributeAt(0), "Nature");
+  EXPECT_EQ(children[0].attributeAt(1), "7");
+  EXPECT_FALSE(children[0].attributeAt(2).has_value());
+  EXPECT_FALSE(children[1].attributeAt(0).has_value());
+  EXPECT_THROW(XmlNode().attributeAt(0), VbError);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_screen.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/platform.h"
 
@@ -104,6 +105,7 @@ class HeadlessPlatform : public Platform {
   HeadlessDesktop& desktop() override { return desktop_; }
   HeadlessSystem& system() override { return system_; }
   HeadlessShell& shell() override { return shell_; }
+  HeadlessScreen& screen() override { return screen_; }
 
  private:
   HeadlessUi ui_;
@@ -111,6 +113,7 @@ class HeadlessPlatform : public Platform {
   HeadlessDesktop desktop_;
   HeadlessSystem system_;
   HeadlessShell shell_;
+  HeadlessScreen screen_;
 };
 
 }  // namespace platform::headless
