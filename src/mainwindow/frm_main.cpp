@@ -14,7 +14,7 @@ void frmMain::Design() {
   addMovie("ShockwaveFlash1").onFSCommand([this](const std::string& command, const std::string& arguments) {
     ShockwaveFlash1_FSCommand(command, arguments);
   });
-  addTimer("Timer1", 35, false);  // the screen colour picker
+  addTimer("Timer1", 35, false).onTick = [this] { Timer1_Timer(); };  // the screen colour picker
   addTimer("Timer2", 0, false).onTick = [this] { Timer2_Timer(); };  // the image-generator poll
 }
 

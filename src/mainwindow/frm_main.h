@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/menu_control.h"
+#include "platform/screen.h"
 
 namespace emblemora {
 
@@ -31,14 +33,6 @@ class frmMain : public platform::Form {
   void EnableWindowControls(bool show);
   // Leaves template mode: top menus enabled, window buttons back.
   void mnuActivate();
-
-  // Handlers of editor requests that later work fills in.
-  void BrowseImage();
-  void BrowseObjectFillImage();
-  void BrowseBackgroundImage();
-  void SaveCropedImage(std::string& arguments);
-  void AddClipArtKeyword(std::string& arguments);
-  void importSelectedFont(std::string& arguments);
 
   bool DataToSave = false;        // the logo has changes that are not saved
   bool bolMovieAnswered = false;  // no editor request since the last mail picture was made
@@ -299,7 +293,51 @@ class frmMain : public platform::Form {
   // ---- end of e-mail ----
 
   // ---- publish dialog and printer publish ----
+  // ---- picture import, clip-art keywords, colour picker and font import ----
+ public:
+  // Finds the font file of the face name, builds its font library and import movie with swfmill in
+  // the "flash" folder, then stores the editor's user-font list ("face æ list"). No trap of its own.
+  void importSelectedFont(std::string& arguments);
+  // Writes the user-font list "datasrc/Font_user.xml" (ANSI) and tells the editor to reload it.
+  void WriteUserFontXML(const std::string& xml);
+  // Builds the font table from the installed TrueType files; done once per run.
+  void SaveFontSwf();
+  // The face name inside the font file at `fontPath` ("" when unreadable); `fontFile` is its name.
+  std::string GetFontName(const std::string& fontPath, const std::string& fontFile);
 
+  std::string strImageName;                // the last imported or cropped picture, no folder
+  std::vector<std::string> arrFontFiles;   // installed TrueType files, relative to the fonts folder
+  std::vector<std::string> arrFontNames;   // their face names, same index ("&" written "And")
+  std::string strFontList;                 // every face name followed by ","
+  platform::ScreenPoint ptCursor;          // the cursor position at the picker's last tick
+
+ private:
+  // The editor's picture requests: a chosen picture is copied into "LogoImages" and its stored
+  // name sent back; a cancelled or failed request gets no reply.
+  void BrowseImage();
+  void BrowseObjectFillImage();
+  void BrowseBackgroundImage();
+  void browsePicture(const std::string& replyWord, const std::string& tag);
+  std::string storedPictureName(const std::string& prefix, const std::string& name, bool convertsToJpeg);
+  void convertPicture(const std::string& commandLine, const std::string& target);
+  // Crops and scales a stored picture with convert and answers "cropedimage".
+  void SaveCropedImage(std::string& arguments);
+  bool FileExists(const std::string& path);
+
+  // Adds the keyword to every list of the category that holds the item; no trap of its own.
+  void AddClipArtKeyword(std::string& arguments);
+
+  // The colour picker: every 35 ms while a pick is pending.
+  void Timer1_Timer();
+  std::string GetScreenPixelColor(std::int32_t x, std::int32_t y, bool swap);
+  std::string ConvertBGRToRGB(std::int32_t value);
+
+  void runSwfmill(const std::string& input, const std::string& output);
+  bool bolFontTableBuilt_ = false;
+  // ---- end of picture import, clip-art keywords, colour picker and font import ----
+
+  // ---- publish dialog and printer publish ----
+ public:
   // Shows the publish dialog, modeless and without owner.
   void mnuPublishLogo();
 

@@ -35,6 +35,7 @@ std::string vbErrorDescription(std::int32_t number) {
       {424, "Object required"},
       {429, "ActiveX component can't create object"},
       {438, "Object doesn't support this property or method"},
+      {481, "Invalid picture"},
   };
   auto it = texts.find(number);
   return it != texts.end() ? it->second : "Application-defined or object-defined error";

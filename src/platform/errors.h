@@ -24,6 +24,7 @@ enum VbErrorNumber : std::int32_t {
   vbObjectVariableNotSet = 91,
   vbInvalidUseOfNull = 94,
   vbObjectRequired = 424,
+  vbInvalidPicture = 481,
   vbCantCreateObject = 429,
 };
 

@@ -95,6 +95,18 @@ std::vector<std::string> listFiles(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> listFilesBelow(const std::string& folder) {
+  if (!folderExists(folder)) throw VbError(vbPathNotFound);
+  std::vector<std::string> paths;
+  // An unreadable subfolder is passed over rather than hiding the rest of the tree.
+  auto options = fs::directory_options::skip_permission_denied;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, options)) {
+    if (entry.is_regular_file()) paths.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 std::string parentFolder(const std::string& path) {
   std::size_t at = path.find_last_of('/');
   if (at == std::string::npos) return "";

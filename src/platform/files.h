@@ -17,6 +17,8 @@ void copyFile(const std::string& from, const std::string& to, bool overwrite = t
 void moveFile(const std::string& from, const std::string& to);
 long long fileLength(const std::string& path);
 std::vector<std::string> listFiles(const std::string& folder);  // names, sorted
+// Every file in the folder and its subfolders, as paths relative to it ("sub/name"), sorted.
+std::vector<std::string> listFilesBelow(const std::string& folder);
 
 // Path pieces with "/" as separator.
 std::string parentFolder(const std::string& path);  // without trailing slash

@@ -54,6 +54,11 @@ void Control::click() {
   if (onClick) onClick();
 }
 
+void Control::dblClick() {
+  if (!enabled_ || !visible_ || !form_.enabled()) return;
+  if (onDblClick) onDblClick();
+}
+
 Timer::Timer(Form& form, std::string name, int intervalMs, bool enabled)
     : form_(form), name_(std::move(name)), interval_(intervalMs), enabled_(enabled) {}
 

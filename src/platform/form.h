@@ -47,11 +47,16 @@ class Control {
   const std::string& fontName() const { return fontName_; }
   void setFontName(const std::string& font) { fontName_ = font; }
   int left = 0, top = 0, width = 1200, height = 300;
+  std::string tag;          // free text the window's code keeps with the control
+  std::string toolTipText;  // shown while the mouse rests on the control
 
-  // The click handler the window's code installs.
+  // The click and double-click handlers the window's code installs.
   std::function<void()> onClick;
+  std::function<void()> onDblClick;
   // As the user: clicks an enabled, visible control (an option button is selected first).
   void click();
+  // As the user: double-clicks an enabled, visible control.
+  void dblClick();
 
  private:
   void changed();

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_dialog.h"
 #include "platform/mail.h"
+#include "platform/screen.h"
 #include "platform/printers.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
@@ -20,9 +21,9 @@ class Platform {
   virtual Desktop& desktop() = 0;
   virtual SystemInfo& system() = 0;
   virtual Shell& shell() = 0;
-  // The desktop's mail program. A backend without one: error 429.
+  // Facilities a backend may lack: without one it cannot create the component (429).
   virtual Mail& mail() { throw VbError(vbCantCreateObject); }
-  // Facilities added after the first backends: a backend without one cannot create it (429).
+  virtual Screen& screen() { throw VbError(vbCantCreateObject); }
   virtual Printers& printers() { throw VbError(vbCantCreateObject); }
 };
 

@@ -84,6 +84,15 @@ bool ChildProcess::running() {
   return false;
 }
 
+bool ChildProcess::waitFor(int milliseconds) {
+  constexpr int kStepMs = 10;
+  for (int waited = 0; running(); waited += kStepMs) {
+    if (waited >= milliseconds) return false;
+    ::usleep(kStepMs * 1000);
+  }
+  return true;
+}
+
 std::optional<ChildProcess> startProcess(const std::string& commandLine, const ProcessOptions& options) {
   std::vector<std::string> args = splitCommandLine(commandLine);
   if (args.empty() || args[0].empty()) return std::nullopt;

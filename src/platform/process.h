@@ -31,6 +31,8 @@ class ChildProcess {
   int wait();
   // True while the child runs (reaps it when it has ended).
   bool running();
+  // Blocks at most `milliseconds` for the child to end; true once it has ended.
+  bool waitFor(int milliseconds);
   std::optional<int> exitCode() const { return exitCode_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -118,6 +119,30 @@ double val(std::string_view text) {
 }
 
 std::string numberText(long long value) { return std::to_string(value); }
+
+double toDouble(std::string_view text) {
+  std::string number = trim(text);
+  if (number.empty() || number.find_first_not_of("0123456789+-.eE") != std::string::npos) {
+    throw VbError(vbTypeMismatch);
+  }
+  char* end = nullptr;
+  double value = std::strtod(number.c_str(), &end);
+  if (end != number.c_str() + number.size() || !std::isfinite(value)) throw VbError(vbTypeMismatch);
+  return value;
+}
+
+std::int16_t toInteger(std::string_view text) {
+  double rounded = std::nearbyint(toDouble(text));  // the default rounding mode rounds halves to even
+  if (rounded < INT16_MIN || rounded > INT16_MAX) throw VbError(vbOverflow);
+  return static_cast<std::int16_t>(rounded);
+}
+
+std::string generalNumberText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  std::string text = buffer;
+  return text == "-0" ? "0" : text;
+}
 
 std::string decimalText(double value, int decimals) {
   char buffer[64];

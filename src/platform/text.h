@@ -1,6 +1,7 @@
 // Text helpers with the semantics the system's string handling expects (1-based positions, "æ" fields).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ bool endsWith(std::string_view text, std::string_view suffix);
 // The numeric value of a text: leading blanks skipped, digits read up to the first that does not fit,
 // 0 when there is none (as Val does).
 double val(std::string_view text);
+// A text converted to a number as the system's explicit conversions do it: blanks around it allowed;
+// anything else than a decimal number is a type mismatch (error 13).
+double toDouble(std::string_view text);
+// As toDouble, then rounded to a 16-bit whole number (halves to even); out of range: overflow (error 6).
+std::int16_t toInteger(std::string_view text);
+// A number in the general format: at most 15 significant digits, no trailing zeros ("0.5", "1E-05").
+std::string generalNumberText(double value);
 // A whole number as decimal text.
 std::string numberText(long long value);
 // A number with up to `decimals` decimals, trailing zeros dropped ("150", "12.5").

@@ -53,6 +53,14 @@ std::string XmlNode::name() const {
   return node_->name();
 }
 
+bool XmlNode::isElement() const { return node_->type() == pugi::node_element; }
+
+std::string XmlNode::localName() const {
+  std::string qualified = name();
+  std::size_t colon = qualified.find(':');
+  return colon == std::string::npos ? qualified : qualified.substr(colon + 1);
+}
+
 std::string XmlNode::text() const {
   if (isNull()) throw VbError(vbObjectVariableNotSet);
   std::string out;
@@ -80,6 +88,14 @@ void XmlNode::setAttribute(const std::string& name, const std::string& value) {
   attr.set_value(value.c_str());
 }
 
+std::optional<std::string> XmlNode::attributeAt(std::size_t index) const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  for (pugi::xml_attribute attr : node_->attributes()) {
+    if (index-- == 0) return std::string(attr.value());
+  }
+  return std::nullopt;
+}
+
 std::vector<XmlNode> XmlNode::children() const {
   if (isNull()) throw VbError(vbObjectVariableNotSet);
   std::vector<XmlNode> out;
@@ -87,6 +103,36 @@ std::vector<XmlNode> XmlNode::children() const {
     if (child.type() == pugi::node_element) out.emplace_back(child);
   }
   return out;
+}
+
+std::vector<XmlNode> XmlNode::childNodes() const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  std::vector<XmlNode> out;
+  for (auto child : node_->children()) out.emplace_back(child);
+  return out;
+}
+
+XmlNode XmlNode::firstChild() const {
+  if (isNull()) throw VbError(vbObjectVariableNotSet);
+  return XmlNode(node_->first_child());
+}
+
+XmlNode XmlNode::appendCopy(const XmlNode& source) {
+  if (isNull() || source.isNull()) throw VbError(vbObjectVariableNotSet);
+  pugi::xml_node copy = node_->append_copy(*source.node_);
+  if (!copy) throw VbError(vbInvalidProcedureCall, "The node cannot take this child");
+  return XmlNode(copy);
+}
+
+XmlNode XmlNode::replaceWithCopy(const XmlNode& source) {
+  if (isNull() || source.isNull()) throw VbError(vbObjectVariableNotSet);
+  pugi::xml_node parent = node_->parent();
+  if (!parent) throw VbError(vbInvalidProcedureCall, "The node has no parent");
+  pugi::xml_node copy = parent.insert_copy_before(*source.node_, *node_);
+  if (!copy) throw VbError(vbInvalidProcedureCall, "The node cannot take this child");
+  parent.remove_child(*node_);
+  *node_ = copy;
+  return XmlNode(copy);
 }
 
 XmlNode XmlNode::appendElement(const std::string& name) {

@@ -22,15 +22,26 @@ class XmlNode {
   XmlNode& operator=(const XmlNode& other);
 
   bool isNull() const;
+  bool isElement() const;
   std::string name() const;
+  // The name without its namespace prefix ("svg:g" gives "g").
+  std::string localName() const;
   // All text below the node, as MSXML's text property gives it.
   std::string text() const;
   void setText(const std::string& text);
   // The attribute's value, or nothing when the node has no such attribute.
   std::optional<std::string> attribute(const std::string& name) const;
   void setAttribute(const std::string& name, const std::string& value);
+  // The value of the attribute at this position (0 = first), or nothing when there is none.
+  std::optional<std::string> attributeAt(std::size_t index) const;
   std::vector<XmlNode> children() const;  // element children
+  std::vector<XmlNode> childNodes() const;  // every child node (elements, text, ...), in order
+  XmlNode firstChild() const;  // the first child node of any kind; null when there is none
   XmlNode appendElement(const std::string& name);
+  // Appends a deep copy of `source`, which may belong to another document; answers the copy.
+  XmlNode appendCopy(const XmlNode& source);
+  // Puts a deep copy of `source` (of any document) in this node's place; answers the copy.
+  XmlNode replaceWithCopy(const XmlNode& source);
   void remove();  // removes this node from its parent
 
   // XPath selection relative to this node. A malformed path throws error 5; a null node error 91.

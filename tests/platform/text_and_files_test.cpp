@@ -34,6 +34,30 @@ TEST(Text, ValReadsTheLeadingNumberOnly) {
   EXPECT_EQ(decimalText(150), "150");
 }
 
+TEST(Text, ExplicitNumberConversionsRoundHalvesToEvenAndRefuseOtherText) {
+  struct Case {
+    std::string text;
+    int expected;  // the whole number, or the error number
+  };
+  for (const Case& c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{" -7 ", -7}, Case{"32767", 32767}, Case{"-32768", -32768},
+                        Case{"1e3", 1000}, Case{"32768", 6}, Case{"-40000", 6}, Case{"", 13}, Case{"12px", 13},
+                        Case{"0x10", 13}, Case{"inf", 13}}) {
+    int got = 0;
+    try {
+      got = toInteger(c.text);
+    } catch (const VbError& error) {
+      got = error.number();
+    }
+    EXPECT_EQ(got, c.expected) << "\"" << c.text << "\"";
+  }
+  EXPECT_EQ(generalNumberText(0.5), "0.5");
+  EXPECT_EQ(generalNumberText(2), "2");
+  EXPECT_EQ(generalNumberText(0.125), "0.125");
+  EXPECT_EQ(generalNumberText(1.0 / 3), "0.333333333333333");
+  EXPECT_EQ(generalNumberText(0.00001), "1E-05");
+  EXPECT_EQ(generalNumberText(-0.0), "0");
+}
+
 TEST(AnsiText, RoundTripsTheCodePageAndRefusesWhatItLacks) {
   std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xC3\xA6";  // café € æ
   EXPECT_EQ(toAnsi(text), std::string("caf\xE9 \x80 \xE6"));
@@ -78,4 +102,19 @@ TEST(Lines, EachBreakKindEndsALine) {
   std::vector<std::string> lines;
   while (!text.empty()) lines.emplace_back(nextLine(text));
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(Files, ListingBelowAFolderDescendsIntoSubfolders) {
+  test::TempFolder dir;
+  createFolders(dir.path("b/c"));
+  writeFileAtomically(dir.path("z.txt"), "");
+  writeFileAtomically(dir.path("b/a.ttf"), "");
+  writeFileAtomically(dir.path("b/c/x.TTF"), "");
+  EXPECT_EQ(listFilesBelow(dir.path("")), (std::vector<std::string>{"b/a.ttf", "b/c/x.TTF", "z.txt"}));
+  try {
+    listFilesBelow(dir.path("missing"));
+    FAIL() << "no error";
+  } catch (const VbError& error) {
+    EXPECT_EQ(error.number(), vbPathNotFound);
+  }
 }

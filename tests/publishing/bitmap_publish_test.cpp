@@ -2,12 +2,12 @@
 // and size, the end of the publish, and the movie's other commands.
 #include <gtest/gtest.h>
 
-#include "publishing/picture_fixture.h"
+#include "publishing/conversion_fixture.h"
 #include "publishing/running_program.h"
 
 namespace {
 
-class BitmapPublishTest : public PictureTest {
+class BitmapPublishTest : public ConversionTest {
  protected:
   BitmapPublishTest() { picture = makePicture(40, 32); }
 

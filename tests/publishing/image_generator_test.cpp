@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "publishing/picture_fixture.h"
+#include "publishing/conversion_fixture.h"
 
 namespace {
 
-class ImageGeneratorTest : public PictureTest {
+class ImageGeneratorTest : public ConversionTest {
  protected:
   ImageGeneratorTest() { editor().calls.clear(); }
 

@@ -2,11 +2,11 @@
 // bitmap movie, and the end of the publish with the template message.
 #include <gtest/gtest.h>
 
-#include "publishing/picture_fixture.h"
+#include "publishing/conversion_fixture.h"
 
 namespace {
 
-class TemplateRoadTest : public PictureTest {};
+class TemplateRoadTest : public ConversionTest {};
 
 TEST_F(TemplateRoadTest, SavedTemplateGetsItsThumbnailAndMessage) {
   platform::createFolders(root() + "/XML/en-US");

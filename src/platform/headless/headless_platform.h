@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_mail.h"
+#include "platform/headless/headless_screen.h"
 #include "platform/headless/headless_printers.h"
 #include "platform/headless/headless_ui.h"
 #include "platform/platform.h"
@@ -107,6 +108,7 @@ class HeadlessPlatform : public Platform {
   HeadlessSystem& system() override { return system_; }
   HeadlessShell& shell() override { return shell_; }
   HeadlessMail& mail() override { return mail_; }
+  HeadlessScreen& screen() override { return screen_; }
   HeadlessPrinters& printers() override { return printers_; }
 
  private:
@@ -116,6 +118,7 @@ class HeadlessPlatform : public Platform {
   HeadlessSystem system_;
   HeadlessShell shell_;
   HeadlessMail mail_;
+  HeadlessScreen screen_;
   HeadlessPrinters printers_;
 };
 

@@ -15,16 +15,16 @@
 #include "publishing/frm_save_logo.h"
 #include "support/shipped_tree.h"
 
-class PictureTest : public MainWindowTest {
+class ConversionTest : public MainWindowTest {
  protected:
-  PictureTest() : previousFolder_(platform::currentDirectory()) {
+  ConversionTest() : previousFolder_(platform::currentDirectory()) {
     platform::createFolders(inProgram("bin"));
     std::filesystem::copy_file(test::shippedDataFolder() + "/Emblemora/bin/convert", inProgram("bin/convert"));
     // Intermediate files named without a folder land in the current directory.
     platform::setCurrentDirectory(root());
     start();
   }
-  ~PictureTest() override { platform::setCurrentDirectory(previousFolder_); }
+  ~ConversionTest() override { platform::setCurrentDirectory(previousFolder_); }
 
   // A PNG of the given size made by convert; its bytes.
   std::string makePicture(int width, int height, const std::string& colour = "red") {

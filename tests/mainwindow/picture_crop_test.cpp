@@ -1,0 +1,90 @@
+// The editor's crop request: fields, stored names, the convert command line and its failures.
+#include "picture_fixture.h"
+
+namespace {
+
+class PictureCropTest : public PictureTest {
+ protected:
+  Sent crop(const std::string& fields) {
+    editor().calls.clear();
+    fire("cropimage", fields);
+    return sent();
+  }
+  static std::string request(const std::vector<std::string>& fields) { return platform::joinFields(fields); }
+};
+
+TEST_F(PictureCropTest, NamedCropScalesThenCropsIntoANewTimedPicture) {
+  makePicture(picture("a.png"), 100, 80);
+  main().strBasePath = "elsewhere";
+  setNow(2026, 12, 13, 9, 3, 4);
+
+  EXPECT_EQ(crop(request({"10", "5", "30", "40", " a.png ", "50"})), Sent({{"cropedimage", "934a.png"}}));
+
+  EXPECT_EQ(pngSize(picture("934a.png")), std::make_pair(40, 30));
+  ASSERT_EQ(convertRuns().size(), 1u);
+  EXPECT_EQ(convertRuns()[0], (std::vector<std::string>{"-quality", "100", "-scale", "50%", "-crop", "40x30+10+5",
+                                                        picture("a.png"), picture("934a.png")}));
+  EXPECT_EQ(main().strImageName, "934a.png");
+  EXPECT_EQ(main().strBasePath, root() + "/") << "the picture folder suffix is dropped again";
+  EXPECT_EQ(main().strImageFolder, root() + "/LogoImages/");
+}
+
+TEST_F(PictureCropTest, CropWithoutANameWorksOnTheLastPictureAndPrefixesCI) {
+  makePicture(picture("pic.png"), 60, 60);
+  main().strImageName = "pic.png";
+  const std::string fields = request({"0", "0", "20", "30", "", "100"});
+
+  EXPECT_EQ(crop(fields), Sent({{"cropedimage", "CIpic.png"}}));
+  EXPECT_EQ(crop(fields), Sent({{"cropedimage", "CICIpic.png"}}));
+
+  EXPECT_EQ(pngSize(picture("CICIpic.png")), std::make_pair(30, 20));
+  ASSERT_EQ(convertRuns().size(), 2u);
+  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "30x20+0+0",
+                                                        picture("CIpic.png"), picture("CICIpic.png")}));
+}
+
+TEST_F(PictureCropTest, FieldsAreReadAsNumbersAndShortRequestsTakeTheDefaults) {
+  makePicture(picture("big.png"), 600, 450);
+  main().strImageName = "big.png";
+
+  crop(request({"12.5", "7px", "x", "40", "", "100"}));
+  ASSERT_EQ(convertRuns().size(), 1u);
+  EXPECT_EQ(convertRuns()[0][5], "40x0+12.5+7") << "decimals kept, a text without a number is 0";
+
+  // Fewer than six fields: 507 by 397 at left 34, top 6, at the picture's own size.
+  main().strImageName = "big.png";
+  EXPECT_EQ(crop(request({"1", "2", "3", "4", "big.png"})), Sent({{"cropedimage", "CIbig.png"}}));
+  ASSERT_EQ(convertRuns().size(), 2u);
+  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "507x397+34+6",
+                                                        picture("big.png"), picture("CIbig.png")}));
+  EXPECT_EQ(pngSize(picture("CIbig.png")), std::make_pair(507, 397));
+}
+
+TEST_F(PictureCropTest, NamedCropDoesNotReplaceAnEarlierCropOfTheSameSecond) {
+  makePicture(picture("a.png"), 100, 80);
+  makePicture(picture("934a.png"), 5, 5);
+  setNow(2026, 12, 13, 9, 3, 4);
+  EXPECT_EQ(crop(request({"0", "0", "10", "10", "a.png", "100"})), Sent({{"cropedimage", "934_2a.png"}}));
+  EXPECT_EQ(pngSize(picture("934a.png")), std::make_pair(5, 5));
+}
+
+TEST_F(PictureCropTest, EmptyRequestAnswersTheCurrentNameWithoutConverting) {
+  main().strImageName = "pic.png";
+  EXPECT_EQ(crop(""), Sent({{"cropedimage", "pic.png"}}));
+  EXPECT_TRUE(convertRuns().empty());
+}
+
+TEST_F(PictureCropTest, FailedOrRefusedCropIsLoggedAndGetsNoReply) {
+  main().strImageName = "pic.png";
+  EXPECT_TRUE(crop(request({"0", "0", "10", "10", "missing.png", "100"})).empty());
+  EXPECT_EQ(convertRuns().size(), 1u);
+  EXPECT_EQ(logEntries("frmMain\\SaveCropedImage"), 1);
+  EXPECT_EQ(main().strImageName, "pic.png") << "a failed crop leaves the last picture as it was";
+
+  EXPECT_TRUE(crop(request({"0", "0", "10", "10", "a\" -write x.png", "100"})).empty());
+  EXPECT_EQ(convertRuns().size(), 1u) << "a name holding a double quote never reaches a command line";
+  EXPECT_EQ(logEntries("frmMain\\SaveCropedImage"), 2);
+  EXPECT_EQ(logEntries("frmMain\\skwFlash"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "vector/svg_to_image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/busy_windows.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "vector/svg_tool_commands.h"
+#include "vector/vector_fixture.h"
+#include "vector/xml_to_svg.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using emblemora::clsSVGToImage;
+namespace svg_tools = emblemora::svg_tools;
+
+const char* kLogoSvg =
+    "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" "
+    "viewBox=\"0 0 200 100\"><rect x=\"10\" y=\"10\" width=\"80\" height=\"40\" fill=\"#ff0000\"/>"
+    "<g transform=\"translate(20,80)\"><text style=\"fill:#0000ff; font-size:20; font-family:DejaVu Sans;\">Logo"
+    "</text></g></svg>";
+
+class SvgToImageTest : public VectorTest {
+ protected:
+  SvgToImageTest() {
+    platform::createFolders(inProgram("working"));
+    platform::createFolders(destination());
+  }
+  std::string destination() const { return root() + "/published"; }
+  std::string finished() const { return destination() + "/logo"; }
+  std::string svg() const { return inProgram("logo.svg"); }
+  void writeSvg() { writeFile(svg(), kLogoSvg); }
+
+  // The file's bytes as they are on disk ("" when it is missing).
+  static std::string bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static std::string head(const std::string& path, std::size_t length) { return bytes(path).substr(0, length); }
+  bool busyWindowShown() {
+    for (const auto& shown : ui().shownForms) {
+      if (shown == "frmWait (modal)") return true;
+    }
+    return false;
+  }
+  emblemora::frmWait& busy() { return app().get<emblemora::frmWait>(); }
+
+  // Puts a stand-in in place of a tool: it records its arguments, one a line, in "arguments.txt" beside it.
+  void recordingTool(const std::string& relative, int exitCode = 0) {
+    writeFile(inProgram(relative), "#!/bin/sh\nfor a do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/arguments.txt\"\n"
+                                   "exit " + std::to_string(exitCode) + "\n");
+    ::chmod(inProgram(relative).c_str(), 0755);
+  }
+  std::vector<std::string> recordedArguments(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::string text = platform::readAnsiFile(inProgram(folder + "/arguments.txt"));
+    std::string_view rest = text;
+    while (!rest.empty()) lines.emplace_back(platform::nextLine(rest));
+    return lines;
+  }
+
+  clsSVGToImage renderer{app()};
+};
+
+TEST_F(SvgToImageTest, CommandLinesAreBuiltAsTheToolsExpectThem) {
+  const std::string p = programFolder();
+  EXPECT_EQ(svg_tools::BatikCommandLine(app(), "png", "200", "100", "logo"),
+            "\"" + p + "/batik/bin/java\" -jar \"" + p + "/batik/batik-rasterizer.jar\"  -d \"" + p +
+                "/working\"  -m image/png \"" + p + "/logo.svg\" -w 200 -h 100 -q .99 -dpi 300");
+  EXPECT_EQ(svg_tools::BatikCommandLine(app(), "tiff", "200", "100", "logo"),
+            "\"" + p + "/batik/bin/java\" -jar \"" + p + "/batik/batik-rasterizer.jar\"  -d \"" + p +
+                "/working\"  -m image/tiff \"" + p + "/logo.svg\" -w 200 -h 100 -bg 255.255.255.255 -q .99 -dpi 300");
+  EXPECT_EQ(svg_tools::InkscapeCommandLine(app(), "eps", "800", "600", "logo"),
+            "\"" + p + "/inkscape/inkscape\" \"" + p + "/logo.svg\" --export-text-to-path=t --export-eps=\"" + p +
+                "/working/logo.eps\" -w800 -h600");
+
+  struct Case {
+    std::string format, type, extension;
+  };
+  for (const Case& c : {Case{"gif", "jpg", "jpg"}, Case{"tif", "tiff", "tif"}, Case{"tiff", "tiff", "tiff"},
+                        Case{"GIF", "GIF", "GIF"}, Case{"png", "png", "png"}}) {
+    EXPECT_EQ(svg_tools::batikOutput(c.format).type, c.type) << c.format;
+    EXPECT_EQ(svg_tools::batikOutput(c.format).extension, c.extension) << c.format;
+  }
+
+  // Values that would add arguments of their own are refused.
+  auto refusal = [](auto build) {
+    try {
+      build();
+    } catch (const platform::VbError& error) {
+      return error.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(refusal([&] { svg_tools::BatikCommandLine(app(), "png", "200 -d /", "100", "logo"); }), 5);
+  EXPECT_EQ(refusal([&] { svg_tools::InkscapeCommandLine(app(), "eps", "800", "6\"00", "logo"); }), 5);
+  EXPECT_EQ(refusal([&] { svg_tools::InkscapeCommandLine(app(), "eps", "800", "600", "a\" --shell \""); }), 52);
+}
+
+// The converter's output rendered by the real Batik through the shim beside the program.
+TEST_F(SvgToImageTest, BatikRendersTheConvertedLogoIntoAPicture) {
+  emblemora::clsXMLToSVG converter(app());
+  converter.SetStage(
+      "<Logo><LineNode><L x1=\"0\" x2=\"500\" y1=\"200\" y2=\"200\" stroke=\"0xFF0000\" strokewidth=\"20\" "
+      "zorder=\"1\"/></LineNode></Logo>",
+      root() + "/", "", "logo");
+  ASSERT_TRUE(converter.CreateSVG());
+  app().get<emblemora::frmGatherInformation>().show(false);
+
+  renderer.UseBatik(destination(), "png", "", "220", "160", "logo");
+
+  EXPECT_EQ(errorLog(), "");
+  const std::string png = bytes(finished());
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto bigEndian = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(bigEndian(16), 220);
+  EXPECT_EQ(bigEndian(20), 160);
+  EXPECT_FALSE(platform::fileExists(inProgram("working/logo.png")));
+  EXPECT_FALSE(platform::fileExists(svg()));
+  EXPECT_TRUE(busyWindowShown());
+  EXPECT_FALSE(busy().loaded());
+  EXPECT_EQ(busy().inttime, 13);
+  EXPECT_FALSE(app().get<emblemora::frmGatherInformation>().loaded());
+}
+
+TEST_F(SvgToImageTest, BatikGifIsMadeFromTheRenderedJpegByImageMagick) {
+  writeSvg();
+  renderer.UseBatik(destination(), "gif", "", "200", "100", "logo");
+  EXPECT_EQ(errorLog(), "");
+  EXPECT_EQ(head(finished(), 4), "GIF8");
+  EXPECT_EQ(head(inProgram("working/logo.jpg"), 3), "\xFF\xD8\xFF");
+  EXPECT_FALSE(platform::fileExists(svg()));
+}
+
+TEST_F(SvgToImageTest, InkscapeExportsEpsWithItsTextAsPaths) {
+  writeSvg();
+  renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");
+  EXPECT_EQ(errorLog(), "");
+  const std::string eps = bytes(finished());
+  EXPECT_TRUE(platform::startsWith(eps, "%!PS-Adobe-3.0 EPSF")) << eps.substr(0, 40);
+  EXPECT_EQ(eps.find("DejaVu"), std::string::npos);  // no font is named: the text became outlines
+  EXPECT_FALSE(platform::fileExists(inProgram("working/logo.eps")));
+  EXPECT_FALSE(platform::fileExists(svg()));
+  EXPECT_TRUE(busyWindowShown());
+  EXPECT_EQ(busy().inttime, 6);
+}
+
+// The arguments that reach the tool, and the working file each format is copied from.
+TEST_F(SvgToImageTest, EachFormatIsCopiedFromItsWorkingFile) {
+  recordingTool("batik/bin/java");
+  struct Case {
+    std::string format, workingFile, type;
+    bool background;
+  };
+  for (const Case& c : {Case{"tif", "logo.tif", "tiff", true}, Case{"tiff", "logo.tiff", "tiff", true},
+                        Case{"GIF", "logo.GIF", "GIF", false}, Case{"jpg", "logo.jpg", "jpg", false}}) {
+    writeSvg();
+    writeFile(inProgram("working/" + c.workingFile), "picture " + c.format);
+    renderer.UseBatik(destination(), c.format, "", "200", "100", "logo");
+
+    EXPECT_EQ(errorLog(), "") << c.format;
+    EXPECT_EQ(platform::readAnsiFile(finished()), "picture " + c.format);
+    EXPECT_FALSE(platform::fileExists(inProgram("working/" + c.workingFile))) << c.format;
+    EXPECT_FALSE(platform::fileExists(svg())) << c.format;
+    std::vector<std::string> expected = {"-jar", inProgram("batik/batik-rasterizer.jar"), "-d", inProgram("working"),
+                                         "-m", "image/" + c.type, svg(), "-w", "200", "-h", "100"};
+    if (c.background) expected.insert(expected.end(), {"-bg", "255.255.255.255"});
+    expected.insert(expected.end(), {"-q", ".99", "-dpi", "300"});
+    EXPECT_EQ(recordedArguments("batik/bin"), expected) << c.format;
+  }
+}
+
+// The tool writes its output only after a while: the busy window stays until the tool has ended, so
+// the copy finds the file at the first attempt.
+TEST_F(SvgToImageTest, TheBusyWindowWaitsForTheToolToEnd) {
+  writeFile(inProgram("inkscape/inkscape"), "#!/bin/sh\nsleep 1\nprintf late > \"" + inProgram("working/logo.eps") + "\"\n");
+  ::chmod(inProgram("inkscape/inkscape").c_str(), 0755);
+  writeSvg();
+  const std::int64_t before = ui().tickCount();
+  renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");
+  EXPECT_EQ(errorLog(), "");
+  EXPECT_EQ(bytes(finished()), "late");
+  EXPECT_GE(busy().intPrgBar, 1);  // the window counted its seconds meanwhile
+  EXPECT_GE(ui().tickCount() - before, 1000);
+  EXPECT_FALSE(busy().loaded());
+}
+
+TEST_F(SvgToImageTest, AMissingToolIsLoggedBeforeTheBusyWindow) {
+  writeSvg();
+  platform::deleteFile(inProgram("batik/bin/java"));
+  renderer.UseBatik(destination(), "png", "", "200", "100", "logo");
+  EXPECT_EQ(logEntries("clsSVGToImage\\useBatik"), 1);
+
+  platform::deleteFile(inProgram("inkscape/inkscape"));
+  renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");
+  EXPECT_EQ(logEntries("clsSVGToImage\\UseInkSpace"), 1);
+
+  EXPECT_NE(errorLog().find("Description :53 : File not found"), std::string::npos);
+  EXPECT_FALSE(busyWindowShown());
+  EXPECT_TRUE(platform::fileExists(svg()));
+  EXPECT_FALSE(platform::fileExists(finished()));
+}
+
+// A tool that ends without output: Batik's copy is tried again a few times, then both give up, logged,
+// leaving the SVG in place.
+TEST_F(SvgToImageTest, AToolThatWritesNothingIsLoggedAndTheSvgStays) {
+  recordingTool("batik/bin/java", 1);
+  recordingTool("inkscape/inkscape", 1);
+  writeSvg();
+  renderer.UseBatik(destination(), "png", "", "200", "100", "logo");
+  EXPECT_EQ(logEntries("clsSVGToImage\\useBatik"), 1);
+  EXPECT_EQ(busy().inttime, 2);  // set by the retries
+  renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");
+  EXPECT_EQ(logEntries("clsSVGToImage\\UseInkSpace"), 1);
+  EXPECT_EQ(recordedArguments("inkscape"),
+            (std::vector<std::string>{svg(), "--export-text-to-path=t", "--export-eps=" + inProgram("working/logo.eps"),
+                                      "-w800", "-h600"}));
+  EXPECT_TRUE(platform::fileExists(svg()));
+  EXPECT_FALSE(platform::fileExists(finished()));
+}
+
+}  // namespace
