@@ -77,6 +77,18 @@ void frmSearchTemplate::Form_Load() {
   });
 }
 
+// Closing destroys the window: a later show starts with no list, as a new window would.
+void frmSearchTemplate::Form_Unload(int& cancel) {
+  (void)cancel;
+  logAndLeave(app_, "frmSearchTemplate\\Form_Unload", [this] {
+    arrFiles.reset();
+    varUBound.reset();
+    intFirst = 0;
+    intNext = 0;
+    strSelected.clear();
+  });
+}
+
 void frmSearchTemplate::GetTemplates() {
   logAndLeave(app_, "frmSearchTemplate\\GetTemplates", [this] {
     const std::string folder = app_.state.AppPath + "/templates";

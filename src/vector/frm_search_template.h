@@ -26,6 +26,7 @@ class frmSearchTemplate : public platform::Form {
  protected:
   void Design() override;
   void Form_Load() override;
+  void Form_Unload(int& cancel) override;
 
  private:
   void GetTemplates();

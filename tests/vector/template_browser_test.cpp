@@ -147,6 +147,24 @@ TEST_F(TemplateBrowserTest, WithoutATemplatesFolderPagingIsLoggedAndNothingChang
   EXPECT_EQ(boxMessages, (std::vector<std::string>{"Select a template."}));
 }
 
+// A closed browser keeps nothing: shown again after its folder went away, it has no list to page.
+TEST_F(TemplateBrowserTest, AReopenedBrowserForgetsTheListOfItsLastShow) {
+  addTemplates(20);
+  start();
+  browser().show(false);
+  browser().unload();
+  platform::deleteFolder(templates());
+
+  browser().show(false);
+  EXPECT_TRUE(page().empty());
+  previous();
+  next();
+  EXPECT_EQ(logEntries("frmSearchTemplate\\imgPrev_Click"), 1);
+  EXPECT_EQ(logEntries("frmSearchTemplate\\imgNext_Click"), 1);
+  EXPECT_TRUE(page().empty());
+  EXPECT_EQ(label(), "Showing Templates from 10 to 20 of 20");
+}
+
 // The selection survives paging; opening hands the data file to the main window as a new project.
 TEST_F(TemplateBrowserTest, OpensTheSelectedTemplateAsANewProject) {
   addTemplates(20);
