@@ -67,7 +67,7 @@ TEST_F(XmlToSvgTest, ConvertsEveryKindIntoTheTemplateInStackingOrder) {
       "<LineNode>" + line("2", "7", "0X0000FF") + "</LineNode>"
       "<TextNode><Text zorder=\"0\">"
       "<Effects><L xpos=\"1\" ypos=\"2\" xscale=\"100\" yscale=\"50\" rotation=\"10\" dx=\"0\" dy=\"12\" "
-      "fill=\"0x123456\" fontSize=\"24\" font=\"Verdana\">Caf\xC3\xA9</L></Effects><Other/>"
+      "fill=\"0x123456\" fontSize=\"24\" font=\"Verdana\">Caf\xC3\xA9\xC3\x81\xC5\x90</L></Effects><Other/>"
       "<Node><L xpos=\"3\" ypos=\"4\" xscale=\"200\" yscale=\"100\" rotation=\"-5\" dx=\"1\" dy=\"2\" "
       "fill=\"0xABCDEF\" fontSize=\"10\" font=\"Arial\">Two</L></Node></Text></TextNode>"
       "<ImageNode><Picture/></ImageNode><Unknown zorder=\"0\"/>"
@@ -80,7 +80,8 @@ TEST_F(XmlToSvgTest, ConvertsEveryKindIntoTheTemplateInStackingOrder) {
   // Stacking 0: the two text lines, Effects (translate, scale, rotate) before Node (translate, rotate, scale).
   EXPECT_EQ(attribute(nodes[0], "transform"), "translate(1,2) scale(1,0.5) rotate(10)");
   XmlNode effectText = nodes[0].selectSingleNode("text");
-  EXPECT_EQ(effectText.text(), "Caf\xC3\xA9");
+  // Á and Ő hold bytes that Windows-1252 leaves unassigned: the single-byte rewrite must keep them.
+  EXPECT_EQ(effectText.text(), "Caf\xC3\xA9\xC3\x81\xC5\x90");
   EXPECT_EQ(attribute(effectText, "dx"), "0");
   EXPECT_EQ(attribute(effectText, "dy"), "12");
   EXPECT_EQ(attribute(effectText, "style"), "fill:#123456; font-size:24; font-family:Verdana;");
