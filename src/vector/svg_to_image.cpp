@@ -39,11 +39,14 @@ void waitInBusyWindow(App& app, platform::ChildProcess& tool, std::int16_t secon
     if (counting) counting();
     if (tool.waitFor(kToolPollMs)) busy.unload();
   };
+  // The timer is looked up again afterwards: a reload of the window meanwhile replaces its timers.
   struct RestoreTick {
-    platform::Timer& timer;
-    const std::function<void()>& handler;
-    ~RestoreTick() { timer.onTick = handler; }
-  } restore{tick, counting};
+    frmWait& busy;
+    std::function<void()> handler;
+    ~RestoreTick() {
+      if (busy.loaded()) busy.timer("Timer1").onTick = handler;
+    }
+  } restore{busy, counting};
   busy.show(true, nullptr);
 }
 
