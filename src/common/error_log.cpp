@@ -1,5 +1,6 @@
 #include "common/error_log.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "platform/ansi_text.h"
@@ -9,6 +10,26 @@ namespace emblemora {
 namespace {
 constexpr std::string_view kDashes = "--------------------------------------------------------------";
 constexpr std::string_view kLineEnd = "\r\n";
+
+// A description may hold characters outside the code page; each becomes one "?" so that the
+// entry still reaches the log.
+std::string ansiSafe(const std::string& text) {
+  std::string safe;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    std::string character = text.substr(i, length);
+    try {
+      (void)platform::toAnsi(character);
+      safe += character;
+    } catch (const platform::VbError&) {
+      safe += '?';
+    }
+    i += length;
+  }
+  return safe;
+}
+
 }  // namespace
 
 std::string logDateText(App& app) {
@@ -34,15 +55,12 @@ void WriteErrorLog(App& app, const platform::VbError& error, std::string_view ta
   entry += kLineEnd;
   entry += kDashes;
   entry += kLineEnd;
-  // A description outside the code page must not keep the entry out of the log.
-  std::string safe;
+  // The log is written from inside a trap: a log that cannot be written (a read-only program
+  // folder, a full disk) must not turn the trapped failure into one that escapes every trap.
   try {
-    (void)platform::toAnsi(entry);
-    safe = entry;
+    platform::appendAnsiFile(app.state.AppPath + "/Error.log", ansiSafe(entry));
   } catch (const platform::VbError&) {
-    for (unsigned char c : entry) safe += c < 0x80 ? static_cast<char>(c) : '?';
   }
-  platform::appendAnsiFile(app.state.AppPath + "/Error.log", safe);
 }
 
 }  // namespace emblemora

@@ -48,3 +48,20 @@ TEST_F(AppTest, TrapStylesDecideWhatIsLoggedAndWhatRuns) {
   EXPECT_EQ(log.find("m\\b"), std::string::npos);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 12);
 }
+
+TEST_F(AppTest, ACharacterOutsideTheCodePageBecomesOneQuestionMark) {
+  WriteErrorLog(app(), VbError(53, "Ficher \xC5\x81\xC3\xB3" "d\xC5\xBA.kvp not found"), "frmMain\\mnuFile");
+  EXPECT_NE(errorLog().find("Description :53 : Ficher ?\xC3\xB3" "d?.kvp not found\r\n"), std::string::npos);
+}
+
+TEST_F(AppTest, ALogThatCannotBeWrittenLeavesTheTrapQuietly) {
+  platform::createFolders(inProgram("Error.log"));  // a folder where the file should be
+  bool left = true;
+  EXPECT_NO_THROW(left = logAndLeave(app(), "frmMain\\SaveIt", [] { throw VbError(70); }));
+  EXPECT_FALSE(left);
+  ContinueTrap next(app(), "modXml\\CheckXMLExists");
+  int ran = 0;
+  EXPECT_NO_THROW(next([] { throw VbError(53); }));
+  next([&] { ++ran; });
+  EXPECT_EQ(ran, 1);
+}

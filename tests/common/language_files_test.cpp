@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -94,6 +95,45 @@ TEST(ShippedLanguageFiles, AreTranslationsOfEachOther) {
   EXPECT_EQ(english["cmdYes"][0], "Yes");
   EXPECT_EQ(french["cmdYes"][0], "Oui");
   EXPECT_EQ(spanish["cmdYes"][0], "Sí");
+}
+
+// The language-captioned items of each menu as the bar shows them together (the panel items
+// belong to one menu of their own). Within one menu no two items may share an access key.
+TEST(ShippedLanguageFiles, AccessKeysAreUniqueWithinEachMenu) {
+  const std::vector<std::vector<std::string>> menus = {
+      {"mnuProject", "mnuEdit", "mnuObject", "mnuView", "mnuArrange", "mnuFilters", "mnuMHelp"},
+      {"mnuNewProject", "mnuNewTemplate", "mnuOpenProject", "mnuSave", "mnuSaveAs", "mnuSaveAsTemplate",
+       "mnuSendAsEmail", "mnuPublishLogo", "mnuPrintLogo", "mnuPublishPrinting", "mnuScaleOutput", "mnuRecent",
+       "mnuExit"},
+      {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste", "mnuDelete", "mnuCopyEffects", "mnuColorPicker",
+       "mnuColorAdjustments"},
+      {"mnuAddText", "mnuAddSymbol", "mnuAddShape", "mnuAddImage", "mnuAddLine", "mnuBondingObjects"},
+      {"mnuShowGrid", "mnuShowRuler", "mnuSnapToGrid", "mnuZoom"},
+      {"mnuGroupAll", "mnuGroup", "mnuUngroup", "mnuLock", "mnuHide", "mnuAlignment", "mnuSendbackbyonelayer",
+       "mnuMoveForwardbyonelayer", "mnuSendToBack", "mnuBringToFront"},
+      {"mnuGrayScale", "mnuInvert", "mnuSharpen", "mnuEdge", "mnuWater", "mnuEmboss", "mnuPixelate", "mnuMetallic"},
+      {"mnuHelp", "mnuQuick", "mnuKestrovaneWeb", "mnuResourceTagline", "mnuAboutUS"},
+      {"mnuShowColor", "mnuShowTools", "mnuArrangeAll"},
+  };
+  for (const char* file : kShippedFiles) {
+    auto items = itemsOf(test::shippedLanguageFolder() + "/" + file);
+    for (const auto& menu : menus) {
+      std::map<std::string, std::string> owner;  // access key (lower case, UTF-8) -> item
+      for (const std::string& key : menu) {
+        const std::string caption = items[key].empty() ? "" : items[key][0];
+        const std::size_t amp = caption.find('&');
+        ASSERT_NE(amp, std::string::npos) << file << " " << key << ": no access key";
+        ASSERT_LT(amp + 1, caption.size()) << file << " " << key;
+        // The marked character, a whole UTF-8 sequence; ASCII letters compared without case.
+        std::size_t length = 1;
+        while (amp + 1 + length < caption.size() && (caption[amp + 1 + length] & 0xC0) == 0x80) ++length;
+        std::string letter = caption.substr(amp + 1, length);
+        if (length == 1) letter[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(letter[0])));
+        auto [it, added] = owner.emplace(letter, key);
+        EXPECT_TRUE(added) << file << ": " << key << " and " << it->second << " share the access key " << letter;
+      }
+    }
+  }
 }
 
 TEST_F(LanguageTest, ShippedFilesLoadCleanlyAndFillTheWholeMenuCache) {
