@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <vector>
 
+#include "platform/qt/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_system.h"
@@ -27,6 +28,7 @@ struct QtPlatform::Parts {
   QtDesktop desktop;
   QtSystem system;
   QtShell shell;
+  LinuxScreen screen;
 };
 
 QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationName) {
@@ -47,6 +49,11 @@ FileDialogs& QtPlatform::fileDialogs() { return parts_->dialogs; }
 Desktop& QtPlatform::desktop() { return parts_->desktop; }
 SystemInfo& QtPlatform::system() { return parts_->system; }
 Shell& QtPlatform::shell() { return parts_->shell; }
+
+Screen& QtPlatform::screen() {
+  if (!parts_->screen.available()) throw VbError(vbCantCreateObject);
+  return parts_->screen;
+}
 
 int QtPlatform::run() { return QApplication::exec(); }
 

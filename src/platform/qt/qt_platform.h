@@ -20,6 +20,8 @@ class QtPlatform : public Platform {
   Desktop& desktop() override;
   SystemInfo& system() override;
   Shell& shell() override;
+  // The X display's screen; without a display the component cannot be created (429).
+  Screen& screen() override;
 
   // Runs the event loop until the program ends; answers the exit code.
   int run();
