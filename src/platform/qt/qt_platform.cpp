@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <vector>
 
+#include "platform/qt/linux_printers.h"
 #include "platform/qt/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_file_dialogs.h"
@@ -29,6 +30,7 @@ struct QtPlatform::Parts {
   QtSystem system;
   QtShell shell;
   LinuxScreen screen;
+  LinuxPrinters printers;
 };
 
 QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationName) {
@@ -49,6 +51,8 @@ FileDialogs& QtPlatform::fileDialogs() { return parts_->dialogs; }
 Desktop& QtPlatform::desktop() { return parts_->desktop; }
 SystemInfo& QtPlatform::system() { return parts_->system; }
 Shell& QtPlatform::shell() { return parts_->shell; }
+
+Printers& QtPlatform::printers() { return parts_->printers; }
 
 Screen& QtPlatform::screen() {
   if (!parts_->screen.available()) throw VbError(vbCantCreateObject);

@@ -22,6 +22,8 @@ class QtPlatform : public Platform {
   Shell& shell() override;
   // The X display's screen; without a display the component cannot be created (429).
   Screen& screen() override;
+  // The CUPS destinations; with no CUPS server, no printers.
+  Printers& printers() override;
 
   // Runs the event loop until the program ends; answers the exit code.
   int run();
