@@ -24,6 +24,8 @@ class QtPlatform : public Platform {
   Screen& screen() override;
   // The CUPS destinations; with no CUPS server, no printers.
   Printers& printers() override;
+  // The desktop's mail client, handed unsent drafts in the user's data folder ("Emblemora/drafts").
+  Mail& mail() override;
 
   // Runs the event loop until the program ends; answers the exit code.
   int run();
