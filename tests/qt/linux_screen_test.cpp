@@ -3,6 +3,8 @@
 #include "platform/qt/linux_screen.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -96,6 +98,25 @@ TEST_F(LinuxScreenTest, TheLeftButtonIsSeenDownAndPressedSinceTheLastQuery) {
   EXPECT_EQ(screen.asyncKeyState(platform::kVkLButton), 0);
   pointer("click 1");
   EXPECT_EQ(screen.asyncKeyState(2), 0);  // only the left button is watched
+}
+
+// With an event loop the clicks are taken off the connection as they come; a press is still reported
+// once, at the next query.
+TEST_F(LinuxScreenTest, ClicksTakenByTheEventLoopAreStillReportedOnce) {
+  int argc = 1;
+  char name[] = "qt_x11_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  platform::qt::LinuxScreen looped;
+  ASSERT_TRUE(looped.available());
+  EXPECT_EQ(looped.asyncKeyState(platform::kVkLButton), 0);
+
+  pointer("click --repeat 3 --delay 20 1");
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(looped.asyncKeyState(platform::kVkLButton), 1);
+  EXPECT_EQ(looped.asyncKeyState(platform::kVkLButton), 0);
 }
 
 }  // namespace

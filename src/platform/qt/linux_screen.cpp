@@ -1,11 +1,14 @@
 #include "platform/qt/linux_screen.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 
 #include <bit>
 #include <cstdlib>
+#include <memory>
 
 namespace platform::qt {
 namespace {
@@ -35,8 +38,12 @@ struct LinuxScreen::Connection {
   Window root = 0;
   int inputOpcode = -1;  // the input extension's major opcode; -1 without it
   bool leftPressed = false;
+  // Every click on the desktop is an event: the event loop takes them as they come, so that they do
+  // not pile up while nobody asks.
+  std::unique_ptr<QSocketNotifier> drain;
 
   ~Connection() {
+    drain.reset();
     if (display) XCloseDisplay(display);
   }
 
@@ -52,6 +59,10 @@ struct LinuxScreen::Connection {
     XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
     XISelectEvents(display, root, &mask, 1);
     XSync(display, False);
+    if (QCoreApplication::instance()) {
+      drain = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+      QObject::connect(drain.get(), &QSocketNotifier::activated, [this] { drainEvents(); });
+    }
   }
 
   // Takes every queued event; remembers whether the left button went down meanwhile.
