@@ -19,61 +19,67 @@ namespace {
 
 constexpr const char* kTag = "frmMain\\ShockwaveFlash1_FSCommand";
 
-struct BitmapCommand {
-  std::string_view word;
-  void (*run)(frmMain& window, std::string& target, std::string& argument);
-};
+enum class BitmapAction { Picture, SendRequest, Nothing, Alert, MessageBox, TakeScreenShot };
 
 }  // namespace
 
 void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::string& arguments) {
+  // A picture row names its work file ("": the decoded picture is the target itself) and up to two
+  // conversions; the second converts the target into itself, or the work file again.
+  struct Row {
+    std::string_view word;
+    BitmapAction action;
+    const char* workFile = "";
+    Converter first = nullptr;
+    Converter second = nullptr;
+    bool secondFromTarget = false;
+  };
+  using A = BitmapAction;
   using F = frmMain;
   // The table's order is the order of the comparisons; a word in no row does nothing.
-  static const std::array<BitmapCommand, 19> kCommands{{
-      {"dpipublishjpg", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToJpg); }},
-      {"onloadcomplete", [](F& w, std::string&, std::string&) { w.SendXMLURL(); }},
-      {"exitcournse", [](F&, std::string&, std::string&) {}},
-      {"dpipublishpdf", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertDpiToPdf); }},
-      {"dpipublishpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertImageWithSize); }},
-      {"dpipublishbmp", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToBmp); }},
-      {"dpipublishtiff", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToTiff); }},
-      {"publishpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertImageWithSize); }},
-      {"publishjpg", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.jpg", &F::ConvertImageWithSize); }},
-      {"publishtiff", [](F& w, std::string& t, std::string& a) {
-         w.publishPicture(a, t, "sample.png", &F::ConvertToTiff, &F::ConvertImageWithSize, true);
-       }},
-      {"publishbmp", [](F& w, std::string& t, std::string& a) {
-         w.publishPicture(a, t, "sample.png", &F::ConvertToBmp, &F::ConvertImageWithSize, true);
-       }},
-      {"publishpdf", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, "sample.png", &F::ConvertToPdf); }},
-      {"show alerto", [](F& w, std::string&, std::string& a) { mdlForAll::Alert(w.app_, a, &w); }},
-      {"msgboxalert", [](F& w, std::string&, std::string& a) { w.app_.ui().msgBox(a, platform::vbOKOnly, ""); }},
-      {"publisheps", [](F& w, std::string& t, std::string& a) {
-         w.publishPicture(a, t, "sample.png", &F::ConvertToEps, &F::ConvertImageWithSize, true);
-       }},
-      {"takescreenshot", [](F& w, std::string&, std::string& a) {
-         w.movie("ShockwaveFlash1").CallFunction(InvokeRequest("fnTakeScreenShot", a));
-       }},
-      {"publishtransparentpng", [](F& w, std::string& t, std::string& a) { w.publishPicture(a, t, ""); }},
-      {"publishtransparentgif", [](F& w, std::string& t, std::string& a) {
-         w.publishPicture(a, t, "sample.png", &F::ConvertToTransparentGif);
-       }},
-      {"publishgif", [](F& w, std::string& t, std::string& a) {
-         w.publishPicture(a, t, "sample.png", &F::ConvertToGif, &F::ConvertImageWithSize, false);
-       }},
+  static const std::array<Row, 19> kCommands{{
+      {"dpipublishjpg", A::Picture, "sample.png", &F::ConvertToJpg},
+      {"onloadcomplete", A::SendRequest},
+      {"exitcournse", A::Nothing},
+      {"dpipublishpdf", A::Picture, "sample.png", &F::ConvertDpiToPdf},
+      {"dpipublishpng", A::Picture, "sample.png", &F::ConvertImageWithSize},
+      {"dpipublishbmp", A::Picture, "sample.png", &F::ConvertToBmp},
+      {"dpipublishtiff", A::Picture, "sample.png", &F::ConvertToTiff},
+      {"publishpng", A::Picture, "sample.png", &F::ConvertImageWithSize},
+      {"publishjpg", A::Picture, "sample.jpg", &F::ConvertImageWithSize},
+      {"publishtiff", A::Picture, "sample.png", &F::ConvertToTiff, &F::ConvertImageWithSize, true},
+      {"publishbmp", A::Picture, "sample.png", &F::ConvertToBmp, &F::ConvertImageWithSize, true},
+      {"publishpdf", A::Picture, "sample.png", &F::ConvertToPdf},
+      {"show alerto", A::Alert},
+      {"msgboxalert", A::MessageBox},
+      {"publisheps", A::Picture, "sample.png", &F::ConvertToEps, &F::ConvertImageWithSize, true},
+      {"takescreenshot", A::TakeScreenShot},
+      {"publishtransparentpng", A::Picture, ""},
+      {"publishtransparentgif", A::Picture, "sample.png", &F::ConvertToTransparentGif},
+      {"publishgif", A::Picture, "sample.png", &F::ConvertToGif, &F::ConvertImageWithSize, false},
   }};
 
   // Own copies: the events that run inside a conversion may start another publish.
   std::string target = app_.state.strPublishTarget;
-  std::string word = platform::lcase(command);
-  std::string argument = arguments;
+  const std::string word = platform::lcase(command);
+  const std::string argument = arguments;
   // A failure must not escape into the event loop; it is logged like any event procedure's.
   logAndLeave(app_, kTag, [&] {
-    for (const BitmapCommand& row : kCommands) {
-      if (word == row.word) {
-        row.run(*this, target, argument);
-        return;
+    for (const Row& row : kCommands) {
+      if (word != row.word) continue;
+      switch (row.action) {
+        case A::Picture:
+          publishPicture(argument, target, row.workFile, row.first, row.second, row.secondFromTarget);
+          break;
+        case A::SendRequest: SendXMLURL(); break;
+        case A::Nothing: break;
+        case A::Alert: mdlForAll::Alert(app_, argument, this); break;
+        case A::MessageBox: app_.ui().msgBox(argument, platform::vbOKOnly, ""); break;
+        case A::TakeScreenShot:
+          movie("ShockwaveFlash1").CallFunction(InvokeRequest("fnTakeScreenShot", argument));
+          break;
       }
+      return;
     }
   });
 }

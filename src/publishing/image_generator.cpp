@@ -66,7 +66,8 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   busy.show(false, this);
   try {
     if (generatorArgument.empty()) throw platform::VbError(platform::vbInvalidProcedureCall);
-    const std::string commandLine = platform::quotePath(appPath + "/ImageGen") + " " + platform::quotePath(generatorArgument);
+    const std::string commandLine =
+        platform::quotePath(appPath + "/ImageGen") + " " + platform::quotePath(generatorArgument);
     platform::ProcessOptions hidden;
     if (!platform::startProcess(commandLine, hidden)) throw platform::VbError(platform::vbFileNotFound);
   } catch (...) {

@@ -20,7 +20,7 @@ class TemplateModeTest : public MainWindowTest {
 
   // True when every top menu is enabled and the window has its buttons; false when all are taken away.
   bool inTemplateMode() {
-    int enabled = 0;
+    std::size_t enabled = 0;
     for (const char* key : kTopMenus) enabled += main().SmartMenu.enabled(std::string(key)) ? 1 : 0;
     EXPECT_TRUE(enabled == 0 || enabled == std::size(kTopMenus)) << "top menus half switched";
     EXPECT_EQ(main().controlBox(), enabled != 0) << "menus and window buttons disagree";

@@ -18,7 +18,9 @@ class TemplateSavingTest : public MainWindowTest {
   }
   std::string listFile() { return root() + "/XML/en-US/LTemplate_XML.xml"; }
   std::string timages(const std::string& name) { return root() + "/flash/timages/" + name; }
-  std::string bytes(const std::string& path) { return platform::fileExists(path) ? platform::readAnsiFile(path) : "<none>"; }
+  std::string bytes(const std::string& path) {
+    return platform::fileExists(path) ? platform::readAnsiFile(path) : "<none>";
+  }
   std::string raw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -74,7 +76,8 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
       // One field: the old list is gone already.
       {"one field", "data", "<none>", "cimg_.lst", "<none>"},
       // Text outside the single-byte code page.
-      {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<new/>", "cimg_T.lst", "<none>"},
+      {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<new/>", "cimg_T.lst",
+       "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,7 +19,9 @@ class BitmapPublishTest : public ConversionTest {
     bitmapMovie().fire(word, data);
     EXPECT_FALSE(busyShown()) << word;
     EXPECT_EQ(boxMessages.size(), 1u) << word;
-    if (!boxMessages.empty()) EXPECT_EQ(boxMessages.back(), caption("alertLogoPub")) << word;
+    if (!boxMessages.empty()) {
+      EXPECT_EQ(boxMessages.back(), caption("alertLogoPub")) << word;
+    }
     boxMessages.clear();
   }
   std::string out(const std::string& name) { return root() + "/out " + name; }
