@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_ui.h"
 #include "qt/qt_test_support.h"
@@ -47,6 +52,54 @@ TEST_F(QtFormWindowTest, LabelsUsedAsButtonsClickOnlyWhileEnabled) {
   EXPECT_EQ(clicks, 1);
   form.control("cmdOk").setCaption("Yes");
   EXPECT_EQ(label->text(), QStringLiteral("Yes"));
+}
+
+// A double-click on a picture is one click and then the double-click; its second release is no click.
+TEST_F(QtFormWindowTest, PicturesReportADoubleClickAfterOneClick) {
+  std::vector<std::string> events;
+  form.design = [&](TestForm& f) {
+    auto& picture = f.addControl("imgSelection", ControlKind::Image);
+    picture.width = 1500, picture.height = 1500;
+    picture.onClick = [&] { events.push_back("click"); };
+    picture.onDblClick = [&] { events.push_back("dblclick"); };
+  };
+  form.show();
+  auto* label = widget<QLabel>("imgSelection");
+  ASSERT_NE(label, nullptr);
+
+  // Through the window system, as a user's presses arrive: press, release, press, release.
+  QWindow* screenWindow = label->window()->windowHandle();
+  const QPoint centre = label->mapTo(label->window(), label->rect().center());
+  QTest::mouseDClick(screenWindow, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(events, (std::vector<std::string>{"click", "dblclick"}));
+  QTest::mouseClick(screenWindow, Qt::LeftButton, {}, centre);  // the next single click counts again
+  EXPECT_EQ(events, (std::vector<std::string>{"click", "dblclick", "click"}));
+  QTest::mouseDClick(screenWindow, Qt::RightButton, {}, centre);
+  EXPECT_EQ(events.size(), 3u);
+}
+
+// The tip shown while the mouse rests on a control is the control's own, as the form's code set it.
+TEST_F(QtFormWindowTest, ControlsShowTheirToolTips) {
+  form.design = [&](TestForm& f) {
+    f.addControl("imgPrevious", ControlKind::Image).toolTipText = "Previous";
+    f.addControl("lblPlain", ControlKind::Label, "Plain").top = 600;
+  };
+  form.show();
+  auto* previous = widget<QLabel>("imgPrevious");
+  ASSERT_NE(previous, nullptr);
+  EXPECT_EQ(previous->toolTip(), QStringLiteral("Previous"));
+  EXPECT_TRUE(widget<QLabel>("lblPlain")->toolTip().isEmpty());
+
+  QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), previous->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(previous, &rest);
+  EXPECT_TRUE(qttest::runUntil([] { return QToolTip::isVisible(); }, 2000));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Previous"));
+  QToolTip::hideText();
+
+  // A new tip reaches the widget with the control's next change.
+  form.control("imgPrevious").toolTipText = "Earlier";
+  form.control("imgPrevious").setVisible(true);
+  EXPECT_EQ(previous->toolTip(), QStringLiteral("Earlier"));
 }
 
 TEST_F(QtFormWindowTest, OptionButtonsFollowTheFormsSingleChoice) {

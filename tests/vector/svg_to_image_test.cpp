@@ -144,6 +144,26 @@ TEST_F(SvgToImageTest, BatikGifIsMadeFromTheRenderedJpegByImageMagick) {
   EXPECT_FALSE(platform::fileExists(svg()));
 }
 
+// Batik names every TIFF ".tif" and every JPEG ".jpg": the shim leaves the picture under the name the
+// program asked for, so each format's finished file is a real picture of its type.
+TEST_F(SvgToImageTest, BatikTiffAndJpegArriveUnderTheRequestedNames) {
+  const std::string tiffLittle("II*\0", 4), tiffBig("MM\0*", 4), jpeg = "\xFF\xD8\xFF";
+  struct Case {
+    std::string format, magic, otherMagic;
+  };
+  for (const Case& c : {Case{"tiff", tiffLittle, tiffBig}, Case{"tif", tiffLittle, tiffBig}, Case{"jpeg", jpeg, jpeg}}) {
+    writeSvg();
+    if (platform::fileExists(finished())) platform::deleteFile(finished());
+    renderer.UseBatik(destination(), c.format, "", "200", "100", "logo");
+
+    EXPECT_EQ(errorLog(), "") << c.format;
+    const std::string magic = head(finished(), c.magic.size());
+    EXPECT_TRUE(magic == c.magic || magic == c.otherMagic) << c.format;
+    EXPECT_FALSE(platform::fileExists(inProgram("working/logo." + c.format))) << c.format;
+    EXPECT_FALSE(platform::fileExists(svg())) << c.format;
+  }
+}
+
 TEST_F(SvgToImageTest, InkscapeExportsEpsWithItsTextAsPaths) {
   writeSvg();
   renderer.UseInkSpace(destination(), "eps", "", "800", "600", "logo");

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <utility>
 
 namespace platform::qt {
 namespace {
@@ -19,7 +20,13 @@ void clickControl(Form& form, const std::string& name) {
   if (it != form.controls().end()) it->second->click();
 }
 
-// A label or a picture: clickable, as the system uses labels and images as buttons.
+void doubleClickControl(Form& form, const std::string& name) {
+  auto it = form.controls().find(name);
+  if (it != form.controls().end()) it->second->dblClick();
+}
+
+// A label or a picture: clickable, as the system uses labels and images as buttons. A double-click
+// gives one click and then the double-click, as the toolkit the system was made for reports it.
 class ClickableLabel : public QLabel {
  public:
   ClickableLabel(Form& form, std::string name, QWidget* parent)
@@ -27,14 +34,21 @@ class ClickableLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    const bool endsDoubleClick = std::exchange(inDoubleClick_, false);
+    if (event->button() == Qt::LeftButton && !endsDoubleClick && rect().contains(event->position().toPoint())) {
       clickControl(form_, name_);
     }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    inDoubleClick_ = true;  // its release is not a click of its own
+    doubleClickControl(form_, name_);
   }
 
  private:
   Form& form_;
   std::string name_;
+  bool inDoubleClick_ = false;
 };
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -98,6 +112,8 @@ void syncControlWidget(QWidget* widget, const Control& control) {
     font.setFamily(text(control.fontName()));
     widget->setFont(font);
   }
+  const QString tip = text(control.toolTipText);
+  if (widget->toolTip() != tip) widget->setToolTip(tip);
   const QString caption = text(control.caption());
   if (auto* label = dynamic_cast<QLabel*>(widget)) {
     if (control.kind() == ControlKind::Image || !control.picture().empty()) {

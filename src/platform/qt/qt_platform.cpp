@@ -1,8 +1,13 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <vector>
 
+#include "platform/desktop_mail.h"
+#include "platform/qt/linux_printers.h"
+#include "platform/qt/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_system.h"
@@ -17,6 +22,14 @@ std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
   return out;
 }
 
+// Drafts stay where the user's mail client can open them after the program has ended.
+std::string draftFolder() {
+  const QString folder =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Emblemora/drafts");
+  QDir().mkpath(folder);  // a folder that cannot be made: creating a message fails (429)
+  return folder.toStdString();
+}
+
 }  // namespace
 
 struct QtPlatform::Parts {
@@ -27,6 +40,9 @@ struct QtPlatform::Parts {
   QtDesktop desktop;
   QtSystem system;
   QtShell shell;
+  LinuxScreen screen;
+  LinuxPrinters printers;
+  std::unique_ptr<DesktopMail> mail;
 };
 
 QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationName) {
@@ -47,6 +63,18 @@ FileDialogs& QtPlatform::fileDialogs() { return parts_->dialogs; }
 Desktop& QtPlatform::desktop() { return parts_->desktop; }
 SystemInfo& QtPlatform::system() { return parts_->system; }
 Shell& QtPlatform::shell() { return parts_->shell; }
+
+Printers& QtPlatform::printers() { return parts_->printers; }
+
+Mail& QtPlatform::mail() {
+  if (!parts_->mail) parts_->mail = std::make_unique<DesktopMail>(draftFolder());
+  return *parts_->mail;
+}
+
+Screen& QtPlatform::screen() {
+  if (!parts_->screen.available()) throw VbError(vbCantCreateObject);
+  return parts_->screen;
+}
 
 int QtPlatform::run() { return QApplication::exec(); }
 

@@ -20,6 +20,12 @@ class QtPlatform : public Platform {
   Desktop& desktop() override;
   SystemInfo& system() override;
   Shell& shell() override;
+  // The X display's screen; without a display the component cannot be created (429).
+  Screen& screen() override;
+  // The CUPS destinations; with no CUPS server, no printers.
+  Printers& printers() override;
+  // The desktop's mail client, handed unsent drafts in the user's data folder ("Emblemora/drafts").
+  Mail& mail() override;
 
   // Runs the event loop until the program ends; answers the exit code.
   int run();

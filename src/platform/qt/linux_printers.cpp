@@ -1,0 +1,191 @@
+#include "platform/qt/linux_printers.h"
+
+#include <cups/cups.h>
+
+#include "platform/errors.h"
+#include "platform/qt/linux_printer_settings.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr std::int32_t kInvalidPropertyValue = 380;
+constexpr std::int32_t kPrinterInformation = 484;  // no printer to read from
+constexpr std::int32_t kAccessDenied = -2147024891;
+constexpr std::int16_t kPaperA4 = 9;
+
+// The destinations as the print system lists them now (server queues, the user's lpoptions).
+class Destinations {
+ public:
+  Destinations() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {}
+  ~Destinations() { cupsFreeDests(count_, dests_); }
+  Destinations(const Destinations&) = delete;
+  Destinations& operator=(const Destinations&) = delete;
+
+  cups_dest_t* begin() { return dests_; }
+  cups_dest_t* end() { return dests_ + count_; }
+
+  // By the device name the program knows: "queue" or "queue/instance".
+  cups_dest_t* find(const std::string& deviceName) {
+    for (cups_dest_t& dest : *this) {
+      if (nameOf(dest) == deviceName) return &dest;
+    }
+    return nullptr;
+  }
+  cups_dest_t* defaultDest() {
+    for (cups_dest_t& dest : *this) {
+      if (dest.is_default) return &dest;
+    }
+    return nullptr;
+  }
+  // Writes the list back as the user's lpoptions.
+  bool save() { return cupsSetDests2(CUPS_HTTP_DEFAULT, count_, dests_) == 0; }
+
+  static std::string nameOf(const cups_dest_t& dest) {
+    return dest.instance ? std::string(dest.name) + "/" + dest.instance : std::string(dest.name);
+  }
+
+ private:
+  cups_dest_t* dests_ = nullptr;
+  int count_;
+};
+
+std::string option(const cups_dest_t& dest, const char* name) {
+  const char* value = cupsGetOption(name, dest.num_options, dest.options);
+  return value ? value : "";
+}
+
+// What the destination's options say about the page; fields tell which of the two they name.
+DeviceMode storedSettings(const cups_dest_t& dest) {
+  DeviceMode mode;
+  mode.deviceName = Destinations::nameOf(dest);
+  mode.fields = 0;
+  if (auto orientation = orientationOfRequested(option(dest, "orientation-requested"))) {
+    mode.orientation = *orientation;
+    mode.fields |= kDmOrientation;
+  }
+  if (const std::string media = option(dest, "media"); !media.empty()) {
+    mode.paperSize = paperSizeOfMedia(media);
+    mode.fields |= kDmPaperSize;
+  }
+  return mode;
+}
+
+DeviceMode effectiveSettings(const cups_dest_t& dest) {
+  DeviceMode mode = storedSettings(dest);
+  if (!(mode.fields & kDmOrientation)) mode.orientation = kPortrait;
+  if (!(mode.fields & kDmPaperSize)) mode.paperSize = kPaperA4;
+  mode.fields = kDmOrientation | kDmPaperSize;
+  return mode;
+}
+
+}  // namespace
+
+std::vector<std::string> LinuxPrinters::deviceNames() {
+  Destinations dests;
+  std::vector<std::string> names;
+  for (const cups_dest_t& dest : dests) names.push_back(Destinations::nameOf(dest));
+  return names;
+}
+
+std::optional<std::string> LinuxPrinters::defaultDeviceEntry() {
+  Destinations dests;
+  const cups_dest_t* dest = dests.defaultDest();
+  if (!dest) return std::nullopt;
+  std::string port = option(*dest, "device-uri");
+  if (port.empty()) port = option(*dest, "printer-uri-supported");
+  return Destinations::nameOf(*dest) + "," + option(*dest, "printer-make-and-model") + "," + port;
+}
+
+void LinuxPrinters::setDefaultPrinter(const std::string& deviceName) {
+  Destinations dests;
+  cups_dest_t* chosen = dests.find(deviceName);
+  if (!chosen) throw VbError(vbInvalidProcedureCall, "The printer name is invalid.");
+  for (cups_dest_t& dest : dests) dest.is_default = &dest == chosen;
+  if (!dests.save()) throw VbError(kAccessDenied, "Access is denied.");
+}
+
+PrinterHandle LinuxPrinters::openPrinter(const std::string& deviceName, std::int32_t) {
+  Destinations dests;
+  if (!dests.find(deviceName)) return 0;
+  const PrinterHandle handle = nextHandle_++;
+  open_[handle] = deviceName;
+  return handle;
+}
+
+const std::string& LinuxPrinters::opened(PrinterHandle printer) const {
+  auto it = open_.find(printer);
+  if (it == open_.end()) throw VbError(vbInvalidProcedureCall, "The handle is invalid.");
+  return it->second;
+}
+
+std::optional<DeviceMode> LinuxPrinters::storedDeviceMode(PrinterHandle printer) {
+  Destinations dests;
+  const cups_dest_t* dest = dests.find(opened(printer));
+  if (!dest) return std::nullopt;  // removed since it was opened
+  DeviceMode mode = storedSettings(*dest);
+  if (mode.fields == 0) return std::nullopt;
+  return mode;
+}
+
+DeviceMode LinuxPrinters::driverDeviceMode(PrinterHandle printer) {
+  Destinations dests;
+  const cups_dest_t* dest = dests.find(opened(printer));
+  if (!dest) throw VbError(kPrinterInformation, "Printer error");
+  return effectiveSettings(*dest);
+}
+
+DeviceMode LinuxPrinters::mergeDeviceMode(PrinterHandle printer, const DeviceMode& changes) {
+  DeviceMode result = driverDeviceMode(printer);
+  if (changes.fields & kDmOrientation) result.orientation = changes.orientation;
+  if (changes.fields & kDmPaperSize) result.paperSize = changes.paperSize;
+  result.fields = changes.fields;
+  return result;
+}
+
+bool LinuxPrinters::storeDeviceMode(PrinterHandle printer, const DeviceMode& settings) {
+  Destinations dests;
+  cups_dest_t* dest = dests.find(opened(printer));
+  if (!dest) return false;
+  if (settings.fields & kDmOrientation) {
+    auto requested = requestedOfOrientation(settings.orientation);
+    if (!requested) return false;
+    dest->num_options = cupsAddOption("orientation-requested", requested->c_str(), dest->num_options, &dest->options);
+  }
+  // A size of its own has no name to store: the destination keeps the media it has.
+  if ((settings.fields & kDmPaperSize) && settings.paperSize != kPaperUser) {
+    auto media = mediaOfPaperSize(settings.paperSize);
+    if (!media) return false;
+    dest->num_options = cupsAddOption("media", media->c_str(), dest->num_options, &dest->options);
+  }
+  return dests.save();
+}
+
+void LinuxPrinters::closePrinter(PrinterHandle printer) { open_.erase(printer); }
+
+DeviceMode LinuxPrinters::currentSettings() {
+  Destinations dests;
+  const cups_dest_t* dest = dests.defaultDest();
+  if (!dest) throw VbError(kPrinterInformation, "Printer error");
+  auto own = programSettings_.find(Destinations::nameOf(*dest));
+  return own != programSettings_.end() ? own->second : effectiveSettings(*dest);
+}
+
+std::string LinuxPrinters::currentDeviceName() { return currentSettings().deviceName; }
+std::int16_t LinuxPrinters::currentOrientation() { return currentSettings().orientation; }
+std::int16_t LinuxPrinters::currentPaperSize() { return currentSettings().paperSize; }
+
+void LinuxPrinters::setCurrentOrientation(std::int16_t orientation) {
+  DeviceMode settings = currentSettings();
+  if (!requestedOfOrientation(orientation)) throw VbError(kInvalidPropertyValue, "Invalid property value");
+  settings.orientation = orientation;
+  programSettings_[settings.deviceName] = settings;
+}
+
+void LinuxPrinters::setCurrentPaperSize(std::int16_t paperSize) {
+  DeviceMode settings = currentSettings();
+  if (!mediaOfPaperSize(paperSize)) throw VbError(kInvalidPropertyValue, "Invalid property value");
+  settings.paperSize = paperSize;
+  programSettings_[settings.deviceName] = settings;
+}
+
+}  // namespace platform::qt

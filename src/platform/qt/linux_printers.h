@@ -1,0 +1,51 @@
+// The printers of the CUPS print system: its destinations, the default destination (the user's own
+// through lpoptions), and each destination's paper size and orientation ("media",
+// "orientation-requested"). Without a CUPS server there are no printers and no default.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/printers.h"
+
+namespace platform::qt {
+
+class LinuxPrinters : public Printers {
+ public:
+  std::vector<std::string> deviceNames() override;
+  // "name,make and model,device URI" of the default destination.
+  std::optional<std::string> defaultDeviceEntry() override;
+  // Makes it the user's default destination (lpoptions). Unknown: error 5; not saved: access denied.
+  void setDefaultPrinter(const std::string& deviceName) override;
+
+  // Any desired access is granted: CUPS checks rights when a job is sent, not here.
+  PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) override;
+  // The destination's own "media" and "orientation-requested" (its defaults, the user's options).
+  std::optional<DeviceMode> storedDeviceMode(PrinterHandle printer) override;
+  // The stored settings, completed with portrait A4 where the destination names none.
+  DeviceMode driverDeviceMode(PrinterHandle printer) override;
+  DeviceMode mergeDeviceMode(PrinterHandle printer, const DeviceMode& changes) override;
+  // Saves them as the user's options of the destination; false for a paper the print system has no
+  // name for, or when lpoptions cannot be written.
+  bool storeDeviceMode(PrinterHandle printer, const DeviceMode& settings) override;
+  void closePrinter(PrinterHandle printer) override;
+
+  // The program's own printer object: the default destination with the settings it gives, until the
+  // program sets its own (kept for the run, per destination).
+  std::string currentDeviceName() override;
+  std::int16_t currentOrientation() override;
+  std::int16_t currentPaperSize() override;
+  void setCurrentOrientation(std::int16_t orientation) override;
+  void setCurrentPaperSize(std::int16_t paperSize) override;
+
+ private:
+  const std::string& opened(PrinterHandle printer) const;
+  DeviceMode currentSettings();
+
+  std::map<PrinterHandle, std::string> open_;
+  PrinterHandle nextHandle_ = 1;
+  std::map<std::string, DeviceMode> programSettings_;  // by destination, set by the program
+};
+
+}  // namespace platform::qt

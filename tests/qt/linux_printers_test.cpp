@@ -1,0 +1,166 @@
+// The CUPS printers: with no server (none), and against a private CUPS server (under_private_cupsd)
+// whose queues Office (A3 landscape, the server's default), Plotter (Letter portrait) and Emblemora
+// (nothing of its own) are checked through the CUPS tools as well.
+#include "platform/qt/linux_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <cstdlib>
+#include <string>
+
+#include "platform/errors.h"
+
+using platform::DeviceMode;
+using platform::VbError;
+using platform::qt::LinuxPrinters;
+
+namespace {
+
+int errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const VbError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+// The standard output of a CUPS tool.
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    std::array<char, 512> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(NoCupsServer, NoPrintersAndNoDefault) {
+  LinuxPrinters printers;
+  EXPECT_TRUE(printers.deviceNames().empty());
+  EXPECT_FALSE(printers.defaultDeviceEntry());
+  EXPECT_EQ(printers.openPrinter("Office", 0), 0u);
+  EXPECT_EQ(errorOf([&] { printers.setDefaultPrinter("Office"); }), 5);
+  EXPECT_EQ(errorOf([&] { printers.currentDeviceName(); }), 484);
+  EXPECT_EQ(errorOf([&] { printers.currentPaperSize(); }), 484);
+  EXPECT_EQ(errorOf([&] { printers.setCurrentPaperSize(8); }), 484);
+}
+
+class PrivateCups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* server = std::getenv("CUPS_SERVER");
+    ASSERT_TRUE(server && has(server, "cups.sock")) << "run under under_private_cupsd";
+  }
+  void TearDown() override {
+    // Back to the server's default and no options of the user's own.
+    std::remove((std::string(std::getenv("HOME")) + "/.cups/lpoptions").c_str());
+  }
+  LinuxPrinters printers;
+};
+
+TEST_F(PrivateCups, TheQueuesAndTheServersDefault) {
+  EXPECT_EQ(printers.deviceNames(), (std::vector<std::string>{"Emblemora", "Office", "Plotter"}));
+  EXPECT_EQ(printers.defaultDeviceEntry(), "Office,Local Raw Printer,file:/dev/null");
+  EXPECT_EQ(printers.currentDeviceName(), "Office");
+}
+
+// The default set by the program is the user's own (lpoptions), as the CUPS tools see it too.
+TEST_F(PrivateCups, MakingAPrinterTheDefault) {
+  printers.setDefaultPrinter("Emblemora");
+  EXPECT_EQ(printers.defaultDeviceEntry(), "Emblemora,Local Raw Printer,file:/dev/null");
+  EXPECT_EQ(LinuxPrinters().currentDeviceName(), "Emblemora");
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Emblemora")) << run("lpstat -d");
+
+  EXPECT_EQ(errorOf([&] { printers.setDefaultPrinter("emblemora"); }), 5);  // names are exact
+  EXPECT_EQ(errorOf([&] { printers.setDefaultPrinter("Nowhere"); }), 5);
+  EXPECT_EQ(printers.currentDeviceName(), "Emblemora");
+
+  printers.setDefaultPrinter("Office");
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Office"));
+}
+
+TEST_F(PrivateCups, PageSettingsOfEachQueue) {
+  struct Case {
+    std::string queue;
+    bool stored;
+    std::int16_t orientation, paper;
+  };
+  for (const Case& c : {Case{"Office", true, 2, 8}, Case{"Plotter", true, 1, 1}, Case{"Emblemora", false, 1, 9}}) {
+    const platform::PrinterHandle handle = printers.openPrinter(c.queue, 0);
+    ASSERT_NE(handle, 0u) << c.queue;
+    auto stored = printers.storedDeviceMode(handle);
+    EXPECT_EQ(stored.has_value(), c.stored) << c.queue;
+    if (stored) {
+      EXPECT_EQ(stored->fields, 3u);
+      EXPECT_EQ(stored->orientation, c.orientation) << c.queue;
+      EXPECT_EQ(stored->paperSize, c.paper) << c.queue;
+    }
+    const DeviceMode driver = printers.driverDeviceMode(handle);
+    EXPECT_EQ(driver.orientation, c.orientation) << c.queue;
+    EXPECT_EQ(driver.paperSize, c.paper) << c.queue;
+    printers.closePrinter(handle);
+    EXPECT_EQ(errorOf([&] { printers.driverDeviceMode(handle); }), 5) << "closed";
+  }
+  EXPECT_EQ(printers.openPrinter("Nowhere", 0), 0u);
+  EXPECT_EQ(printers.currentOrientation(), 2);  // the default queue's own settings
+  EXPECT_EQ(printers.currentPaperSize(), 8);
+}
+
+// Settings stored with a queue become the user's options for it; the server's queue is untouched.
+TEST_F(PrivateCups, StoringSettingsWritesTheUsersOptions) {
+  const platform::PrinterHandle handle = printers.openPrinter("Emblemora", 0);
+  DeviceMode changes;
+  changes.fields = platform::kDmOrientation | platform::kDmPaperSize;
+  changes.orientation = 2;
+  changes.paperSize = 8;
+  const DeviceMode merged = printers.mergeDeviceMode(handle, changes);
+  EXPECT_EQ(merged.orientation, 2);
+  EXPECT_EQ(merged.paperSize, 8);
+  ASSERT_TRUE(printers.storeDeviceMode(handle, merged));
+
+  const std::string options = run("lpoptions -p Emblemora");
+  EXPECT_TRUE(has(options, "media=iso_a3_297x420mm")) << options;
+  EXPECT_TRUE(has(options, "orientation-requested=4")) << options;
+  auto stored = printers.storedDeviceMode(handle);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->orientation, 2);
+  EXPECT_EQ(stored->paperSize, 8);
+
+  // Only the orientation: the media stays; a paper with no name is refused and changes nothing.
+  changes.fields = platform::kDmOrientation;
+  changes.orientation = 1;
+  ASSERT_TRUE(printers.storeDeviceMode(handle, changes));
+  EXPECT_EQ(printers.storedDeviceMode(handle)->orientation, 1);
+  EXPECT_EQ(printers.storedDeviceMode(handle)->paperSize, 8);
+  changes.fields = platform::kDmPaperSize;
+  changes.paperSize = 999;
+  EXPECT_FALSE(printers.storeDeviceMode(handle, changes));
+  EXPECT_EQ(printers.storedDeviceMode(handle)->paperSize, 8);
+  printers.closePrinter(handle);
+
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Office"));  // the default was not moved
+}
+
+// The program's printer object follows the default queue; what the program sets is its own.
+TEST_F(PrivateCups, TheProgramsPrinterObject) {
+  printers.setCurrentPaperSize(9);
+  printers.setCurrentOrientation(1);
+  EXPECT_EQ(printers.currentPaperSize(), 9);
+  EXPECT_EQ(printers.currentOrientation(), 1);
+  EXPECT_EQ(errorOf([&] { printers.setCurrentPaperSize(999); }), 380);
+  EXPECT_EQ(errorOf([&] { printers.setCurrentOrientation(7); }), 380);
+  EXPECT_TRUE(has(run("lpoptions -p Office"), "media=iso_a3_297x420mm"));  // the queue keeps its own
+
+  printers.setDefaultPrinter("Plotter");
+  EXPECT_EQ(printers.currentDeviceName(), "Plotter");
+  EXPECT_EQ(printers.currentPaperSize(), 1);
+}
