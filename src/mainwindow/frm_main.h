@@ -70,8 +70,6 @@ class frmMain : public platform::Form {
  public:
   // ---- end of editor channel, editor requests and life cycle ----
 
-  // ---- end of editor channel, editor requests and life cycle ----
-
   // ---- projects and recent files ----
 
   // Saves the project under `path`, asking for a name when it is "New". The editor answers

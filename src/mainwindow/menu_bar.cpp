@@ -10,7 +10,7 @@
 #include "common/language.h"
 #include "mainwindow/frm_main.h"
 #include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/pictures.h"
 #include "platform/text.h"
 
 namespace emblemora {
@@ -253,7 +253,8 @@ std::string frmMain::pGetPicture(std::string& name) {
   std::string picture;
   logAndLeave(app_, "frmMain\\pGetPicture", [&] {
     std::string path = app_.state.AppPath + "/Images/" + name + ".bmp";
-    if (!platform::fileExists(path)) throw platform::VbError(platform::vbFileNotFound);
+    // Loaded as the toolkit would: a missing file or one that holds no picture gives no icon.
+    platform::checkPictureFile(path);
     picture = path;
   });
   return picture;

@@ -27,6 +27,8 @@ void frmMain::mnuOpenProject() {
       // The open waits for the editor's answer to the save (SaveIt).
       openWithSave = true;
       mnuSave(app_.state.strCurrentProject);
+      // A cancelled Save dialog drops the waiting open: opening now would lose the changes.
+      if (!openWithSave) return;
       ShowOpenPrj(strOpenfileName);
     }
     if (!openWithSave) OpenLogoProject("result open", strOpenfileName, "");
@@ -40,7 +42,11 @@ void frmMain::mnuFile(std::int16_t index) {
       mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertNotFount"), this);
       return;
     }
-    if (DataToSave && askSaveFirst()) mnuSave(app_.state.strCurrentProject);
+    if (DataToSave && askSaveFirst()) {
+      mnuSave(app_.state.strCurrentProject);
+      // No save was started (dialog cancelled): opening now would lose the changes.
+      if (!bolSaveDone) return;
+    }
     OpenLogoProject("result open", path, "");
   });
 }
@@ -132,6 +138,8 @@ void frmMain::LoadFromTemplate() {
     if (DataToSave && askSaveFirst()) {
       std::string untitled = "New";
       mnuSave(untitled);
+      // No save was started (dialog cancelled): opening now would lose the changes.
+      if (!bolSaveDone) return;
     }
     OpenLogoProject("result open", templatePath, "New");
   });

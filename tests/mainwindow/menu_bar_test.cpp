@@ -181,6 +181,20 @@ TEST_F(MenuTest, WithoutTheImagesFolderTheBarIsCompleteWithoutIconsAndEachIconIs
   EXPECT_EQ(bar().caption("mnuExit"), "E:mnuExit");
 }
 
+TEST_F(MenuTest, AnIconFileThatHoldsNoPictureGivesNoIconAndIsLogged) {
+  platform::writeAnsiFile(inProgram("Images/save.bmp"), "not a bitmap");
+  openWithMenus();
+  ASSERT_EQ(bar().items().size(), 99u);
+  for (const auto& item : bar().items()) {
+    if (item.key == "mnuSave") {
+      EXPECT_EQ(item.iconPath, "");
+    } else if (item.key == "mnuSaveAs") {
+      EXPECT_NE(item.iconPath, "");
+    }
+  }
+  EXPECT_EQ(logEntries("frmMain\\pGetPicture"), 1);
+}
+
 TEST_F(MenuTest, RebuildAfterAClearRestoresEveryBuildStateAndSendsNothing) {
   openWithMenus();
   bar().click("mnuShowGrid");

@@ -113,6 +113,43 @@ TEST_F(ProjectQuestionsTest, OpenWithChangesFollowsTheAnswer) {
   EXPECT_FALSE(main().DataToSave);
 }
 
+// The user wanted the logo saved first; giving the save up must not throw the logo away.
+TEST_F(ProjectQuestionsTest, OpenOrRecentFileOrTemplateIsAbandonedWhenTheSaveFirstIsCancelled) {
+  const std::string path = existing("open.kvp");
+  const std::string templatePath = existing("template.kvp");
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  for (const Case& c : {Case{"open", [&] {
+                               platform().fileDialogs().answer(path);
+                               platform().fileDialogs().answer("");
+                               fire("show open");
+                             }},
+                        Case{"recent file", [&] {
+                               platform().fileDialogs().answer("");
+                               main().SmartMenu.click(std::string("mnuFile1"));
+                             }},
+                        Case{"template", [&] {
+                               platform().fileDialogs().answer("");
+                               app().state.strCurrentProject = templatePath;
+                               main().LoadFromTemplate();
+                             }}}) {
+    SCOPED_TRACE(c.what);
+    writeConfig({path, "Nothing", "Nothing", "Nothing", "Nothing"});
+    main().UpdateHistory(path);
+    editor().calls.clear();
+    dirtyProject("New");
+    answerYN(true);
+    c.act();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(main().DataToSave);
+    EXPECT_FALSE(main().openWithSave);
+    fire("show save", project("later.kvp") + sep() + "<logo/>");
+    EXPECT_TRUE(sent().empty()) << "no open waits for a later save";
+  }
+}
+
 TEST_F(ProjectQuestionsTest, CancelledOpenDialogChangesNothing) {
   dirtyProject(project("titled.kvp"));
   platform().fileDialogs().answer("");
