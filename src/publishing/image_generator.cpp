@@ -36,6 +36,8 @@ void frmMain::RequestImageGen(const std::string& arguments) {
     request.filter = "Pictures (*.bmp;*.png;*.pdf)|*.bmp;*.png;*.pdf";
   }
   const std::string chosen = app_.platform().fileDialogs().showSave(request);
+  // A cancelled dialog ends the request before anything changes; the target of a publish still
+  // waiting for its picture is kept.
   if (chosen.empty()) throw platform::VbError(kCancelSelected, "Cancel was selected.");
 
   // The typed extension always gives way to the format's.

@@ -77,6 +77,7 @@ bool frmSaveLogo::checkPrinter() {
     unload();
     return false;
   }
+  // Quoted, so that a program folder with blanks in its path still names the installer.
   std::string commandLine = platform::quotePath(installer);
   InstallPrinter(commandLine);  // its exit code is not looked at: the default printer decides
   app_.ui().doEvents();
@@ -108,16 +109,23 @@ bool frmSaveLogo::askTarget() {
   m_strEpsName = stem(fileTitle) + ".eps";
   m_strFileTitle = stem(fileTitle) + std::string(format.extension);
   strPrvSelFromat = format.key;
-  ContinueTrap(app_, "frmSaveLogo\\imgSave_Click")([this] { removeStaleEps(); });
+  removeStaleEps();
   return confirmOverwrite();
 }
 
+// Each deletion is tried on its own: a print in the program folder that this user may not delete
+// must not keep the working folder's stale print, which a failed print would otherwise publish.
 void frmSaveLogo::removeStaleEps() {
+  ContinueTrap trap(app_, "frmSaveLogo\\imgSave_Click");
   const std::string adminEps = app_.state.AppPath + "/bin/KvEPS/" + m_strEpsName;
-  if (platform::fileExists(adminEps)) platform::deleteFile(adminEps);
+  trap([&] {
+    if (platform::fileExists(adminEps)) platform::deleteFile(adminEps);
+  });
   if (app_.state.bolAdminRights) return;
   const std::string userEps = app_.state.strTmpPath + "/tmpEPS/" + m_strEpsName;
-  if (platform::fileExists(userEps)) platform::deleteFile(userEps);
+  trap([&] {
+    if (platform::fileExists(userEps)) platform::deleteFile(userEps);
+  });
 }
 
 bool frmSaveLogo::confirmOverwrite() {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include "publishing/publish_fixture.h"
@@ -218,6 +219,26 @@ TEST_F(PrinterPublishTest, StaleIntermediateFilesAreRemoved) {
   publish();
   EXPECT_FALSE(platform::fileExists(adminEps));
   EXPECT_FALSE(platform::fileExists(userEps));
+}
+
+// A stale print in the program folder that this user cannot delete still leaves the working
+// folder's stale print to be removed, so that a failed print cannot publish an old logo.
+TEST_F(PrinterPublishTest, UndeletableProgramFolderPrintStillClearsTheWorkingFolderPrint) {
+  app().state.bolAdminRights = false;
+  const std::string adminEps = inProgram("bin/KvEPS/logo.eps"), userEps = root() + "/tmpEPS/logo.eps";
+  platform::writeAnsiFile(adminEps, "stale");
+  platform::writeAnsiFile(userEps, "stale");
+  if (std::system(("chattr +i " + platform::quotePath(adminEps) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no immutable files here";
+  }
+  platform().fileDialogs().answer(root() + "/logo.jpg");
+  publish();
+  const bool adminLeft = platform::fileExists(adminEps);
+  EXPECT_EQ(std::system(("chattr -i " + platform::quotePath(adminEps)).c_str()), 0);
+  EXPECT_TRUE(adminLeft);
+  EXPECT_FALSE(platform::fileExists(userEps));
+  EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
+  EXPECT_EQ(sent().size(), 1u) << "the publish goes on";
 }
 
 TEST_F(PrinterPublishTest, WithoutRightsAFolderThatRefusesFilesStopsThePublish) {
