@@ -24,6 +24,21 @@ std::string stem(const std::string& fileTitle) {
   return dot == std::string::npos ? fileTitle : fileTitle.substr(0, dot);
 }
 
+// The probe's path, or a numbered twin of it when a file of the user's already bears that name:
+// the probe is deleted again, so it must never be a file it did not create.
+std::string freeProbePath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string base = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot) : "";
+  std::string probe = path;
+  for (int number = 1; platform::fileExists(probe) || platform::folderExists(probe); ++number) {
+    probe = base + std::to_string(number) + extension;
+  }
+  return probe;
+}
+
 }  // namespace
 
 void frmSaveLogo::imgSave_Click() {
@@ -157,9 +172,10 @@ std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine
 bool frmSaveLogo::CanWriteFile(std::string& path) {
   bool writable = false;
   leaveSilently([&] {
-    platform::writeAnsiFile(path, "");
-    if (!platform::fileExists(path)) return;
-    platform::deleteFile(path);
+    const std::string probe = freeProbePath(path);
+    platform::writeAnsiFile(probe, "");
+    if (!platform::fileExists(probe)) return;
+    platform::deleteFile(probe);
     writable = true;
   });
   return writable;

@@ -255,6 +255,18 @@ TEST_F(PrinterPublishTest, WithoutRightsAFolderThatRefusesFilesStopsThePublish) 
   EXPECT_EQ(sent().size(), 1u);
 }
 
+TEST_F(PrinterPublishTest, WriteProbeLeavesAFileOfTheUsersNamedLikeItAlone) {
+  app().state.bolAdminRights = false;
+  const std::string mine = root() + "/temp.txt";
+  platform::writeAnsiFile(mine, "my notes");
+  platform().fileDialogs().answer(root() + "/logo.png");
+  publish();
+  ASSERT_TRUE(platform::fileExists(mine));
+  EXPECT_EQ(platform::readAnsiFile(mine), "my notes");
+  EXPECT_FALSE(platform::fileExists(root() + "/temp1.txt")) << "the probe is removed";
+  EXPECT_EQ(sent().size(), 1u) << "the folder takes files: the publish goes on";
+}
+
 TEST_F(PrinterPublishTest, NoDefaultPrinterIsLoggedAndThePublishGoesOn) {
   printers().setDefault("");
   platform().fileDialogs().answer(root() + "/logo.png");
