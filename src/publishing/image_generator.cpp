@@ -42,8 +42,10 @@ void frmMain::RequestImageGen(const std::string& arguments) {
 
   // The typed extension always gives way to the format's.
   app_.state.strPublishTarget = chosen;
+  // Only the file name's own extension is replaced: a dot in a folder name alone would send the
+  // picture into another folder, so such a name fails as a name without any dot does.
   const std::size_t dot = platform::instrRev(chosen, ".");
-  if (dot == 0) throw platform::VbError(platform::vbInvalidProcedureCall);
+  if (dot == 0 || dot < platform::instrRev(chosen, "/")) throw platform::VbError(platform::vbInvalidProcedureCall);
   app_.state.strPublishTarget = platform::left(chosen, dot) + fields.at(2);
   strPublishFormat = fields[2];
   strPublishRequest = arguments;
