@@ -13,9 +13,6 @@ namespace {
 constexpr int kEnter = 13;
 constexpr const char* kFont = "Verdana";
 
-// Stored captions of optExtension(0) to (6), in index order.
-constexpr std::array<const char*, 7> kFormatCaptions{"PNG", "PDF", "JPG", "GIF", "TIFF", "Vector EPS", "BMP"};
-
 platform::Control& place(platform::Control& control, int left, int top, int width, int height) {
   control.left = left, control.top = top, control.width = width, control.height = height;
   return control;
@@ -53,8 +50,9 @@ void frmSaveLogo::designFormats() {
   place(addControl("imgformat", platform::ControlKind::Image), 240, 1020, 3600, 1560).container = "frmFormat";
   constexpr std::array<std::array<int, 2>, 7> kCells{{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {2, 0}, {1, 2}}};
   for (int index = 0; index < 7; ++index) {
+    // The first seven format rows are optExtension(0) to (6), in index order.
     platform::Control& option = place(addControl(formatOption(index), platform::ControlKind::OptionButton,
-                                                 kFormatCaptions[index]),
+                                                 std::string(kPublishFormats[index].caption)),
                                       360 + kCells[index][1] * 1140, 1140 + kCells[index][0] * 450, 1100, 300);
     option.container = "frmFormat";
     option.setFontName(kFont);
@@ -162,10 +160,9 @@ void frmSaveLogo::optExtension_Click(int index) {
   logAndLeave(app_, "frmSaveLogo\\optExtension_Click", [this, index] {
     strFormat = control(formatOption(index)).caption();
     EnableDisableTransparent();
-    // The first format option set among 0 to 5 decides; none of them means BMP.
-    constexpr std::array<bool, 6> kShows{true, false, true, true, true, false};
+    // The first format option set decides whether its format has sizes; none of them means BMP.
     for (int i = 0; i < 6; ++i) {
-      if (control(formatOption(i)).value() != 0) return ShowSize(kShows[i]);
+      if (control(formatOption(i)).value() != 0) return ShowSize(kPublishFormats[i].showsSizes);
     }
     ShowSize(true);
   });

@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::int32_t kHidden = 0;
 constexpr std::int32_t kHighPriority = 128;
-// The TIFF conversion goes through a bitmap in the current directory.
-constexpr const char* kTiffIntermediate = "temp.bmp";
+// The TIFF conversion goes through a bitmap among the other work files of the "bin" folder. Not in
+// the current directory: that is wherever the program was started from, and may hold the user's files.
+constexpr const char* kTiffIntermediate = "/bin/temp.bmp";
 
 std::string pair(const std::string& source, const std::string& target) {
   return platform::quotePath(source) + " " + platform::quotePath(target);
@@ -50,8 +51,9 @@ bool frmMain::ConvertToJpg(std::string& target, std::string& source) {
 
 bool frmMain::ConvertToTiff(std::string& target, std::string& source) {
   if (!platform::fileExists(source)) return true;
-  runConvert(pair(source, kTiffIntermediate));
-  return runConvert(pair(kTiffIntermediate, target));
+  const std::string intermediate = app_.state.AppPath + kTiffIntermediate;
+  runConvert(pair(source, intermediate));
+  return runConvert(pair(intermediate, target));
 }
 
 // convert takes the output format from the target's extension.

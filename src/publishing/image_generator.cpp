@@ -36,12 +36,16 @@ void frmMain::RequestImageGen(const std::string& arguments) {
     request.filter = "Pictures (*.bmp;*.png;*.pdf)|*.bmp;*.png;*.pdf";
   }
   const std::string chosen = app_.platform().fileDialogs().showSave(request);
+  // A cancelled dialog ends the request before anything changes; the target of a publish still
+  // waiting for its picture is kept.
   if (chosen.empty()) throw platform::VbError(kCancelSelected, "Cancel was selected.");
 
   // The typed extension always gives way to the format's.
   app_.state.strPublishTarget = chosen;
+  // Only the file name's own extension is replaced: a dot in a folder name alone would send the
+  // picture into another folder, so such a name fails as a name without any dot does.
   const std::size_t dot = platform::instrRev(chosen, ".");
-  if (dot == 0) throw platform::VbError(platform::vbInvalidProcedureCall);
+  if (dot == 0 || dot < platform::instrRev(chosen, "/")) throw platform::VbError(platform::vbInvalidProcedureCall);
   app_.state.strPublishTarget = platform::left(chosen, dot) + fields.at(2);
   strPublishFormat = fields[2];
   strPublishRequest = arguments;

@@ -24,6 +24,21 @@ std::string stem(const std::string& fileTitle) {
   return dot == std::string::npos ? fileTitle : fileTitle.substr(0, dot);
 }
 
+// The probe's path, or a numbered twin of it when a file of the user's already bears that name:
+// the probe is deleted again, so it must never be a file it did not create.
+std::string freeProbePath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string base = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot) : "";
+  std::string probe = path;
+  for (int number = 1; platform::fileExists(probe) || platform::folderExists(probe); ++number) {
+    probe = base + std::to_string(number) + extension;
+  }
+  return probe;
+}
+
 }  // namespace
 
 void frmSaveLogo::imgSave_Click() {
@@ -77,6 +92,7 @@ bool frmSaveLogo::checkPrinter() {
     unload();
     return false;
   }
+  // Quoted, so that a program folder with blanks in its path still names the installer.
   std::string commandLine = platform::quotePath(installer);
   InstallPrinter(commandLine);  // its exit code is not looked at: the default printer decides
   app_.ui().doEvents();
@@ -108,16 +124,23 @@ bool frmSaveLogo::askTarget() {
   m_strEpsName = stem(fileTitle) + ".eps";
   m_strFileTitle = stem(fileTitle) + std::string(format.extension);
   strPrvSelFromat = format.key;
-  ContinueTrap(app_, "frmSaveLogo\\imgSave_Click")([this] { removeStaleEps(); });
+  removeStaleEps();
   return confirmOverwrite();
 }
 
+// Each deletion is tried on its own: a print in the program folder that this user may not delete
+// must not keep the working folder's stale print, which a failed print would otherwise publish.
 void frmSaveLogo::removeStaleEps() {
+  ContinueTrap trap(app_, "frmSaveLogo\\imgSave_Click");
   const std::string adminEps = app_.state.AppPath + "/bin/KvEPS/" + m_strEpsName;
-  if (platform::fileExists(adminEps)) platform::deleteFile(adminEps);
+  trap([&] {
+    if (platform::fileExists(adminEps)) platform::deleteFile(adminEps);
+  });
   if (app_.state.bolAdminRights) return;
   const std::string userEps = app_.state.strTmpPath + "/tmpEPS/" + m_strEpsName;
-  if (platform::fileExists(userEps)) platform::deleteFile(userEps);
+  trap([&] {
+    if (platform::fileExists(userEps)) platform::deleteFile(userEps);
+  });
 }
 
 bool frmSaveLogo::confirmOverwrite() {
@@ -149,9 +172,10 @@ std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine
 bool frmSaveLogo::CanWriteFile(std::string& path) {
   bool writable = false;
   leaveSilently([&] {
-    platform::writeAnsiFile(path, "");
-    if (!platform::fileExists(path)) return;
-    platform::deleteFile(path);
+    const std::string probe = freeProbePath(path);
+    platform::writeAnsiFile(probe, "");
+    if (!platform::fileExists(probe)) return;
+    platform::deleteFile(probe);
     writable = true;
   });
   return writable;

@@ -17,7 +17,9 @@ TEST(DesktopMail, DraftIsSavedAndHandedToTheOpener) {
   test::TempFolder folder;
   const std::string drafts = folder.path("drafts"), opened = folder.path("opened.txt");
   createFolder(drafts);
-  writeFileAtomically(folder.path("opener"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+  // The record appears whole (written aside, then renamed): the test polls for it while the opener runs.
+  writeFileAtomically(folder.path("opener"),
+                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + ".part' && mv '" + opened + ".part' '" + opened + "'\n");
   ASSERT_EQ(std::system(("chmod +x '" + folder.path("opener") + "'").c_str()), 0);
   writeFileAtomically(folder.path("logo.jpg"), "jpeg bytes");
 

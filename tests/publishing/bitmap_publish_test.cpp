@@ -65,6 +65,15 @@ TEST_F(BitmapPublishTest, EachPictureCommandWritesItsTargetThroughItsWorkFile) {
   EXPECT_EQ(errorLog(), "");
 }
 
+TEST_F(BitmapPublishTest, TiffIntermediateLeavesTheCurrentFolderAlone) {
+  const std::string mine = platform::currentDirectory() + "/temp.bmp";
+  platform::writeAnsiFile(mine, "my picture");
+  publish("publishtiff", out("t.tiff"), platform::base64Encode(picture));
+  EXPECT_EQ(kind(out("t.tiff")), "TIFF");
+  EXPECT_EQ(platform::readAnsiFile(mine), "my picture");
+  EXPECT_EQ(kind(inProgram("bin/temp.bmp")), "BMP");
+}
+
 TEST_F(BitmapPublishTest, SizeOptionsAndTheTemplateThumbnail) {
   struct Case {
     std::string word;

@@ -170,6 +170,7 @@ TEST_F(ImageGeneratorTest, FailedRequestsEndWhereTheyFail) {
       {"two fields", {"<logo/>", "300"}, out("two.png"), false},
       {"cancelled dialog", {"<logo/>", "300", "png", ""}, "", false},
       {"no dot in the chosen path", {"<logo/>", "300", "png", ""}, root() + "/nodot", false},
+      {"a dot only in a folder name", {"<logo/>", "300", "png", ""}, root() + "/logos.old/nodot", false},
       {"five fields", {"<logo/>", "300", "png", "1", "2"}, out("five.png"), true},
       {"a quote in a number", {"<logo/>", "300\" -x \"", "png", ""}, out("quote.png"), true},
   };

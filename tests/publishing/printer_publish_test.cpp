@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include "publishing/publish_fixture.h"
@@ -220,6 +221,26 @@ TEST_F(PrinterPublishTest, StaleIntermediateFilesAreRemoved) {
   EXPECT_FALSE(platform::fileExists(userEps));
 }
 
+// A stale print in the program folder that this user cannot delete still leaves the working
+// folder's stale print to be removed, so that a failed print cannot publish an old logo.
+TEST_F(PrinterPublishTest, UndeletableProgramFolderPrintStillClearsTheWorkingFolderPrint) {
+  app().state.bolAdminRights = false;
+  const std::string adminEps = inProgram("bin/KvEPS/logo.eps"), userEps = root() + "/tmpEPS/logo.eps";
+  platform::writeAnsiFile(adminEps, "stale");
+  platform::writeAnsiFile(userEps, "stale");
+  if (std::system(("chattr +i " + platform::quotePath(adminEps) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no immutable files here";
+  }
+  platform().fileDialogs().answer(root() + "/logo.jpg");
+  publish();
+  const bool adminLeft = platform::fileExists(adminEps);
+  EXPECT_EQ(std::system(("chattr -i " + platform::quotePath(adminEps)).c_str()), 0);
+  EXPECT_TRUE(adminLeft);
+  EXPECT_FALSE(platform::fileExists(userEps));
+  EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
+  EXPECT_EQ(sent().size(), 1u) << "the publish goes on";
+}
+
 TEST_F(PrinterPublishTest, WithoutRightsAFolderThatRefusesFilesStopsThePublish) {
   app().state.bolAdminRights = false;
   platform().fileDialogs().answer(root() + "/no such folder/logo.png");
@@ -232,6 +253,18 @@ TEST_F(PrinterPublishTest, WithoutRightsAFolderThatRefusesFilesStopsThePublish) 
   dialog().imgSave_Click();
   EXPECT_FALSE(platform::fileExists(root() + "/temp.txt")) << "the write probe is removed";
   EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(PrinterPublishTest, WriteProbeLeavesAFileOfTheUsersNamedLikeItAlone) {
+  app().state.bolAdminRights = false;
+  const std::string mine = root() + "/temp.txt";
+  platform::writeAnsiFile(mine, "my notes");
+  platform().fileDialogs().answer(root() + "/logo.png");
+  publish();
+  ASSERT_TRUE(platform::fileExists(mine));
+  EXPECT_EQ(platform::readAnsiFile(mine), "my notes");
+  EXPECT_FALSE(platform::fileExists(root() + "/temp1.txt")) << "the probe is removed";
+  EXPECT_EQ(sent().size(), 1u) << "the folder takes files: the publish goes on";
 }
 
 TEST_F(PrinterPublishTest, NoDefaultPrinterIsLoggedAndThePublishGoesOn) {
