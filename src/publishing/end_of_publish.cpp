@@ -31,8 +31,11 @@ constexpr const char* kFrontWindowTitle = "Kestrovane 5.0    ";
 std::string sizeText(const std::string& field) { return platform::decimalText(platform::val(field)); }
 
 // A quarter of a size, to the nearest whole number with halves going to the even one.
+// A size too large for a whole number is an overflow (error 6), as the conversion would report it.
 std::string quarterText(const std::string& size) {
-  return platform::numberText(static_cast<long long>(std::nearbyint(platform::val(size) / 4)));
+  double quarter = std::nearbyint(platform::val(size) / 4);
+  if (!(std::fabs(quarter) <= 2147483647.0)) throw platform::VbError(platform::vbOverflow);
+  return platform::numberText(static_cast<long long>(quarter));
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ TEST_F(EndOfPublishTest, QuarterRoundsHalvesToEvenAndAnUnreportedSizeIsNotResize
   }
 }
 
+TEST_F(EndOfPublishTest, AQuarterOfASizeTooLargeForANumberFailsThePublishAndStillEndsIt) {
+  fakeConvert("1000x10");
+  publish("optExtension(0)", "optQuarter", std::string(30, '9') + sep() + "397", false);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to Publish Logo.");
+  EXPECT_TRUE(boxMessages.empty()) << "no published message";
+  EXPECT_FALSE(busyUp());
+  EXPECT_EQ(printers().defaultName(), "Office Laser");
+}
+
 TEST_F(EndOfPublishTest, MissingTargetFailsAndStillEndsThePublish) {
   fakeConvert("");
   publish("optExtension(0)", "optFullSize", "600" + sep() + "400", false);
