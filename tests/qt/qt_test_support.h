@@ -19,6 +19,7 @@ class TestForm : public platform::Form {
       : Form(ui, std::move(name), std::move(caption)) {}
 
   std::function<void(TestForm&)> design;
+  std::function<void(TestForm&)> onLoad;
   std::function<void(int& cancel)> onUnload;
   std::function<void(TestForm&)> onResize;
   std::vector<int> keys;
@@ -31,6 +32,9 @@ class TestForm : public platform::Form {
  protected:
   void Design() override {
     if (design) design(*this);
+  }
+  void Form_Load() override {
+    if (onLoad) onLoad(*this);
   }
   void Form_Unload(int& cancel) override {
     if (onUnload) onUnload(cancel);

@@ -87,11 +87,11 @@ bool HeadlessUi::runOneScript() {
   return false;
 }
 
-bool HeadlessUi::runDuePosted() {
+bool HeadlessUi::runDuePosted(std::uint64_t postedBefore) {
   auto it = std::min_element(posted_.begin(), posted_.end(), [](const Posted& a, const Posted& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
-  if (it == posted_.end() || it->due > clock_) return false;
+  if (it == posted_.end() || it->due > clock_ || it->order >= postedBefore) return false;
   auto event = std::move(it->event);
   posted_.erase(it);
   event();
@@ -122,8 +122,9 @@ std::optional<std::int64_t> HeadlessUi::nextDue() const {
 
 void HeadlessUi::doEvents() {
   // Pending events run once: what is due now, but nothing that the run itself makes due.
+  const std::uint64_t postedBefore = postOrder_;
   std::size_t budget = posted_.size() + timers_.size() + 1;
-  while (budget-- > 0 && (runOneScript() || runDuePosted())) {
+  while (budget-- > 0 && (runOneScript() || runDuePosted(postedBefore))) {
   }
   std::vector<Timer*> due;
   for (const auto& [timer, at] : timers_) {

@@ -73,7 +73,8 @@ class HeadlessUi : public Ui {
     std::function<void()> event;
   };
   bool runOneScript();
-  bool runDuePosted();
+  // Runs the earliest due event among those posted before `postedBefore` (a posting order).
+  bool runDuePosted(std::uint64_t postedBefore = UINT64_MAX);
   bool fireDueTimers();
   std::optional<std::int64_t> nextDue() const;
 

@@ -70,7 +70,12 @@ QWidget* createControlWidget(Form& form, const Control& control, QWidget* parent
     case ControlKind::OptionButton: {
       auto* option = new QRadioButton(parent);
       option->setAutoExclusive(false);  // the form model keeps one option of a group set
-      QObject::connect(option, &QRadioButton::clicked, option, [&form, name] { clickControl(form, name); });
+      QObject::connect(option, &QRadioButton::clicked, option, [&form, name, option] {
+        clickControl(form, name);
+        // A non-exclusive button unticks itself when clicked again; its mark is the model's.
+        auto it = form.controls().find(name);
+        if (it != form.controls().end()) option->setChecked(it->second->value() != 0);
+      });
       widget = option;
       break;
     }

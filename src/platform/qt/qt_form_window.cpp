@@ -94,7 +94,12 @@ void QtFormWindow::syncControls() {
   for (auto it = controls_.begin(); it != controls_.end();) {
     auto control = form_.controls().find(it->first);
     if (control == form_.controls().end() || !widgetFits(it->second, *control->second)) {
-      if (it->second) it->second->deleteLater();
+      // It may be delivering its own click, so it goes later; until then nobody sees or finds it.
+      if (it->second) {
+        it->second->hide();
+        it->second->setObjectName(QString());
+        it->second->deleteLater();
+      }
       it = controls_.erase(it);
     } else {
       ++it;

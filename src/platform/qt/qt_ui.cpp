@@ -58,7 +58,7 @@ void QtUi::formGone(Form& form) {
 
 void QtUi::quitWhenNoFormLoaded() {
   // Checked from the event loop: a form that unloads while the next one is being shown is no end.
-  QTimer::singleShot(0, qApp, [this] {
+  QTimer::singleShot(0, &pendingCalls_, [this] {
     for (const auto& [form, window] : windows_) {
       if (form->loaded()) return;
     }

@@ -43,6 +43,8 @@ class QtUi : public Ui {
   void quitWhenNoFormLoaded();
 
   QElapsedTimer clock_;
+  // The context of calls this object queues for itself: they are dropped when it goes.
+  QObject pendingCalls_;
   std::map<Form*, QtFormWindow*> windows_;
   std::map<Timer*, QTimer*> timers_;
 };
