@@ -251,6 +251,7 @@ class frmMain : public platform::Form {
   // The end of a bitmap or generator publish: the publish dialog's common end, then no busy window.
   void finishPublish();
   bool runConvert(const std::string& arguments);
+  bool convertPlain(const std::string& target, const std::string& source);
 
  public:
   // ---- end of bitmap publish and image conversions ----

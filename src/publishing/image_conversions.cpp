@@ -20,6 +20,9 @@ std::string pair(const std::string& source, const std::string& target) {
   return platform::quotePath(source) + " " + platform::quotePath(target);
 }
 
+// A missing source converts nothing and is no failure.
+bool sourceMissing(const std::string& source) { return !platform::fileExists(source); }
+
 }  // namespace
 
 // Runs convert with the given argument text, waiting for it; the exit code is not looked at.
@@ -31,7 +34,7 @@ bool frmMain::runConvert(const std::string& arguments) {
 }
 
 bool frmMain::ConvertImageWithSize(std::string& target, std::string& source) {
-  if (!platform::fileExists(source)) return true;
+  if (sourceMissing(source)) return true;
   std::string option;
   switch (app_.get<frmSaveLogo>().SelectedSize()) {
     case PublishSize::Quarter: option = " -scale 25% "; break;
@@ -44,36 +47,27 @@ bool frmMain::ConvertImageWithSize(std::string& target, std::string& source) {
 }
 
 bool frmMain::ConvertToJpg(std::string& target, std::string& source) {
-  if (!platform::fileExists(source)) return true;
+  if (sourceMissing(source)) return true;
   // The quality comes from the editor: quoted, it stays one argument whatever it holds.
   return runConvert(" -quality " + platform::quotePath(strJpegQuality) + " " + pair(source, target));
 }
 
 bool frmMain::ConvertToTiff(std::string& target, std::string& source) {
-  if (!platform::fileExists(source)) return true;
+  if (sourceMissing(source)) return true;
   const std::string intermediate = app_.state.AppPath + kTiffIntermediate;
   runConvert(pair(source, intermediate));
   return runConvert(pair(intermediate, target));
 }
 
 // convert takes the output format from the target's extension.
-bool frmMain::ConvertToTransparentGif(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
+bool frmMain::convertPlain(const std::string& target, const std::string& source) {
+  return sourceMissing(source) || runConvert(pair(source, target));
 }
-bool frmMain::ConvertToBmp(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
-}
-bool frmMain::ConvertToPdf(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
-}
-bool frmMain::ConvertToEps(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
-}
-bool frmMain::ConvertDpiToPdf(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
-}
-bool frmMain::ConvertToGif(std::string& target, std::string& source) {
-  return !platform::fileExists(source) || runConvert(pair(source, target));
-}
+bool frmMain::ConvertToTransparentGif(std::string& target, std::string& source) { return convertPlain(target, source); }
+bool frmMain::ConvertToBmp(std::string& target, std::string& source) { return convertPlain(target, source); }
+bool frmMain::ConvertToPdf(std::string& target, std::string& source) { return convertPlain(target, source); }
+bool frmMain::ConvertToEps(std::string& target, std::string& source) { return convertPlain(target, source); }
+bool frmMain::ConvertDpiToPdf(std::string& target, std::string& source) { return convertPlain(target, source); }
+bool frmMain::ConvertToGif(std::string& target, std::string& source) { return convertPlain(target, source); }
 
 }  // namespace emblemora
