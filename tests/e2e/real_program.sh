@@ -1,0 +1,65 @@
+# Shared steps of the tests that drive the real program over the player protocol, for bash scripts
+# to source: a work folder, a private X server, a copy of the assembled tree and the program in it.
+# After e2e_start_program, the scripted player logs every line the host writes to "$E2E_WORK/player.log"
+# and, for the editor movie, runs the script named by SCRIPTED_PLAYER_SCRIPT (see scripted_player).
+set -euo pipefail
+
+E2E_WORK="$(mktemp -d)"
+E2E_PIDS=()
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -f "$E2E_WORK/app.log" ] && sed 's/^/  program: /' "$E2E_WORK/app.log"
+  [ -f "$E2E_WORK/player.log" ] && sed 's/^/  player: /' "$E2E_WORK/player.log" | tail -n 40
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: retries the command every 0.2 s until it succeeds.
+wait_for() {
+  local tries=$(($1 * 5)); shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.2
+  done
+}
+
+# e2e_start_xvfb: a private X server on a display number it chooses itself; exports DISPLAY.
+e2e_start_xvfb() {
+  exec 3<> <(:)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 3>"$E2E_WORK/display" &
+  E2E_PIDS+=($!)
+  wait_for 10 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
+}
+
+# e2e_copy_tree TREE_DIR: a private copy of the program tree with stand-ins for the two movies.
+# Sets E2E_TREE (the root of strBasePath) and E2E_APP (the program folder).
+e2e_copy_tree() {
+  cp -r "$1" "$E2E_WORK/tree"
+  E2E_TREE="$E2E_WORK/tree"
+  E2E_APP="$E2E_TREE/Emblemora"
+  touch "$E2E_TREE/flash/LogoMain.swf" "$E2E_TREE/flash/DrawBitmap.swf"
+  [ -x "$E2E_APP/emblemora" ] || fail "no program in the tree: $E2E_APP/emblemora"
+}
+
+# e2e_start_program PLAYER [ARGS...]: starts the program of the copied tree with the scripted player.
+# Sets E2E_APP_PID.
+e2e_start_program() {
+  local player="$1"; shift
+  export EMBLEMORA_PLAYER="$player $E2E_WORK/player.log"
+  export QT_QPA_PLATFORM=xcb
+  "$E2E_APP/emblemora" "$@" >"$E2E_WORK/app.log" 2>&1 &
+  E2E_APP_PID=$!
+  E2E_PIDS+=("$E2E_APP_PID")
+}
+
+# e2e_main_window: the id of the program's visible main window.
+e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
