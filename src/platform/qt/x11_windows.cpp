@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -127,8 +128,13 @@ bool serverSentSomething() {
   return poll(&connection, 1, 0) > 0;
 }
 
-// Anything reported since the last look means the snapshot may be stale.
+// Anything reported since the last look means the snapshot may be stale. Looks a few microseconds
+// apart (the print step's searches of one tick) share one look at the connection.
 bool changesReported() {
+  static std::chrono::steady_clock::time_point lastLook;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook < std::chrono::milliseconds(2)) return false;
+  lastLook = now;
   if (!serverSentSomething()) return false;
   bool changed = false;
   while (XEventsQueued(display(), QueuedAfterReading) > 0) {
