@@ -56,14 +56,14 @@ void frmMain::mnuSave(std::string& path) {
       return;
     }
     const std::string name = askProjectFile("Save Project");
-    if (name.empty()) {
-      // The user gave the save up, and with it whatever was waiting for it.
+    // A cancelled dialog or a No to replacing the chosen file: the user gave the save up, and with
+    // it whatever was waiting for it.
+    if (name.empty() || !confirmOverwrite(name)) {
       bolContinueAfterSave = false;
       dropWaitingActions();
       closeSavingWindow();
       return;
     }
-    if (!confirmOverwrite(name)) return;
     sendSave(name);
     bolSaveDone = true;
     app_.state.strCurrentProject = name;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "main_window_fixture.h"
@@ -168,6 +170,49 @@ TEST_F(SaveRoadTest, CancelledSaveDialogDropsTheActionsThatWaitedForIt) {
   menuSave();
   fire("show save", reply(later, "<logo/>"));
   EXPECT_EQ(sent(), (Sent{{"show save", later}}));
+}
+
+// No to replacing the chosen file gives the save up as a cancel does: nothing waits for a later one.
+TEST_F(SaveRoadTest, NoToReplacingTheChosenFileDropsTheActionsThatWaitedForIt) {
+  const std::string existing = project("exists.kvp");
+  const std::string toOpen = project("open-me.kvp");
+  platform::writeAnsiFile(existing, "<old/>");
+  platform::writeAnsiFile(toOpen, "<logo/>");
+  struct Case {
+    const char* name;
+    std::function<void()> answersFirst;  // what the user answers before the Save dialog
+    std::string request;                 // the editor's request that saves the untitled project first
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"publish after the wizard", [] {}, "wizard finish", "publish"},
+      {"new project", [&] { answerYNC("cmdYes"); }, "show new", ""},
+      {"open project", [&] {
+         platform().fileDialogs().answer(toOpen);
+         answerYN(true);
+       }, "show open", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dirtyProject("New");
+    c.answersFirst();
+    platform().fileDialogs().answer(existing);
+    answerYN(false);  // "replace existing file?"
+    answerAlert();
+    fire(c.request, c.arguments);
+    EXPECT_NE(std::find(boxMessages.begin(), boxMessages.end(), caption("msgYNFileOverwrite")), boxMessages.end());
+    EXPECT_FALSE(savingShown());
+    boxMessages.clear();
+
+    // A much later save of another file runs nothing that was asked for long ago.
+    const std::string later = project("later.kvp");
+    app().state.strCurrentProject = later;
+    menuSave();
+    editor().calls.clear();
+    fire("show save", reply(later, "<logo/>"));
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(platform::readAnsiFile(existing), "<old/>");
+  }
 }
 
 // A failed write leaves the old file, the recent list, the saving window and the flags alone.
