@@ -307,6 +307,7 @@ class frmMain : public platform::Form {
   std::string strImageName;                // the last imported or cropped picture, no folder
   std::vector<std::string> arrFontFiles;   // installed TrueType files, relative to the fonts folder
   std::vector<std::string> arrFontNames;   // their face names, same index ("&" written "And")
+  std::vector<int> arrFontRegular;         // how plainly each is its family's regular style, same index
   std::string strFontList;                 // every face name followed by ","
   platform::ScreenPoint ptCursor;          // the cursor position at the picker's last tick
 
@@ -332,6 +333,7 @@ class frmMain : public platform::Form {
   std::string ConvertBGRToRGB(std::int32_t value);
 
   void runSwfmill(const std::string& input, const std::string& output);
+  std::string fontFileOf(const std::string& fontName);
   bool bolFontTableBuilt_ = false;
   // ---- end of picture import, clip-art keywords, colour picker and font import ----
 
