@@ -18,6 +18,6 @@ void frmMain::onConvertData(const std::string& arguments) {
   dialog.CreateImage();
 }
 
-void frmMain::onVectorEps() { app_.get<frmSaveLogo>().RestorePrinter(); }
+void frmMain::onVectorEps() { app_.get<frmSaveLogo>().endVectorPublish(); }
 
 }  // namespace emblemora

@@ -48,6 +48,7 @@ std::string frmSaveLogo::printedEpsPath() {
 void frmSaveLogo::CreateImage() {
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
+    if (!awaitPrintedJob()) return failWithoutPrint();
     if (!strWidthHeight.empty()) {
       std::vector<std::string> fields = platform::splitFields(strWidthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
@@ -113,7 +114,7 @@ void frmSaveLogo::resizeTarget(const std::string& width, const std::string& heig
 void frmSaveLogo::RestorePrinter() {
   try {
     if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    restoreDefaultPrinter();
     BringWindowFront();
     runFollowUp();
   } catch (...) {
@@ -141,7 +142,7 @@ void frmSaveLogo::runFollowUp() {
 // virtual printer would stay the default. No follow-up runs, and none is left waiting for the next one.
 void frmSaveLogo::endFailedPublish() {
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+  restoreDefaultPrinter();
   frmMain& main = app_.get<frmMain>();
   main.CallFromSaveAsTemplate = false;
   main.CallfromEmailButton = false;
