@@ -9,7 +9,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(tree_folders
     flash flash/timages datasrc datasrc/ClipArts LogoImages XML/en-US
     Emblemora Emblemora/Xml Emblemora/Images Emblemora/bin Emblemora/bin/KvEPS Emblemora/working
-    Emblemora/SWF Emblemora/templates)
+    Emblemora/SWF Emblemora/templates Emblemora/Shapes/Graphics Emblemora/cliparts)
   foreach(folder IN LISTS tree_folders)
     file(MAKE_DIRECTORY "${TREE}/${folder}")
   endforeach()
@@ -32,6 +32,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(PROGRAM)
     copy_unless_changed("${PROGRAM}" "${TREE}/Emblemora")
   endif()
+  if(IMAGEGEN)
+    copy_unless_changed("${IMAGEGEN}" "${TREE}/Emblemora")
+  endif()
   return()
 endif()
 
@@ -43,13 +46,21 @@ function(emblemora_define_program_tree)
   if(TARGET emblemora)
     set(program_argument "-DPROGRAM=$<TARGET_FILE:emblemora>")
   endif()
+  set(imagegen_argument "")
+  if(TARGET ImageGen)
+    set(imagegen_argument "-DIMAGEGEN=$<TARGET_FILE:ImageGen>")
+  endif()
   add_custom_target(program_tree ALL
     COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument}
+            ${imagegen_argument}
             -P "${CMAKE_SOURCE_DIR}/cmake/program_tree.cmake"
     COMMENT "Assembling the program tree in ${EMBLEMORA_TREE_DIR}"
     VERBATIM)
   if(TARGET emblemora)
     add_dependencies(program_tree emblemora)
+  endif()
+  if(TARGET ImageGen)
+    add_dependencies(program_tree ImageGen)
   endif()
 endfunction()
 
