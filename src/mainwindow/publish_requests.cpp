@@ -21,7 +21,7 @@ void frmMain::onConvertData(const std::string& arguments) {
 // Only a printer publish waiting for its print is ended by the editor's report.
 void frmMain::onVectorEps() {
   frmSaveLogo& dialog = app_.get<frmSaveLogo>();
-  if (dialog.PublishRunning()) dialog.RestorePrinter();
+  if (dialog.PublishRunning()) dialog.endVectorPublish();
 }
 
 }  // namespace emblemora

@@ -51,6 +51,7 @@ void frmSaveLogo::CreateImage() {
   if (!m_bolPrinting) return;
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
+    if (!awaitPrintedJob()) return failWithoutPrint();
     if (!strWidthHeight.empty()) {
       std::vector<std::string> fields = platform::splitFields(strWidthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
@@ -120,7 +121,7 @@ void frmSaveLogo::RestorePrinter() {
   forgetTarget();
   try {
     if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    restoreDefaultPrinter();
     BringWindowFront();
     runFollowUp();
   } catch (...) {
@@ -149,7 +150,7 @@ void frmSaveLogo::runFollowUp() {
 void frmSaveLogo::endFailedPublish() {
   forgetTarget();
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+  restoreDefaultPrinter();
   frmMain& main = app_.get<frmMain>();
   main.CallFromSaveAsTemplate = false;
   main.CallfromEmailButton = false;

@@ -36,6 +36,8 @@ class frmSaveLogo : public platform::Form {
   std::string GetDefaultPrinter12();
   // The end of every publish path: busy window closed, default printer restored, follow-up shown.
   void RestorePrinter();
+  // "vectoreps": the print is the target itself; ends the publish once it is there.
+  void endVectorPublish();
   // The end of a publish that made no file: the failure message, the busy window closed, the
   // default printer restored, and no follow-up.
   void FailPublish();
@@ -84,10 +86,15 @@ class frmSaveLogo : public platform::Form {
   void ClosePrintDialog();
   void answerSavePrintOutput(const std::string& printPath);
   std::string PrintPath();
+  void takePrintedJob();
+  bool awaitPrintedJob();
+  void failWithoutPrint();
 
   // Default printer.
   std::optional<std::string> GetDefaultPrinter();
   bool SetDefaultPrinter(std::string name);
+  void restoreDefaultPrinter();
+  static bool isVirtualPrinter(const std::string& deviceName);
 
   // End of a publish.
   std::string cropCommand(const std::string& geometry);
@@ -104,6 +111,8 @@ class frmSaveLogo : public platform::Form {
   std::string m_strFolder;         // the target's folder, ending in "/"
   std::string m_strDotlessI;       // U+0131 for the Turkish dialog captions
   std::string m_strDefaultPrinter;  // the default printer before the publish
+  bool m_bolNoDefaultPrinter = false;  // the last printer publish found no default printer
+  std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
   bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
 
