@@ -151,7 +151,7 @@ TEST_F(EndOfPublishTest, SizeNoPrintedPageCanHoldFailsThePublishWithoutConvertin
     ui().messageBoxes.clear();
     boxMessages.clear();
     if (c.fits) answerAlert();
-    publish("optExtension(0)", "optQuarter", c.width + sep() + c.height, false);
+    publish("optExtension(0)", "optQuarter", c.width + sep() + c.height);
     EXPECT_EQ(platform::fileExists(record()), c.fits) << "convert runs only for a size a page can hold";
     EXPECT_FALSE(busyUp());
     EXPECT_EQ(printers().defaultName(), "Office Laser");
