@@ -52,6 +52,7 @@ class QtFormWindow : public QWidget {
   void syncWindowFlags();
   void syncGeometry();
   void syncControls();
+  void stackControls();
   void layoutMovies();
   void reportUserResize();
   int windowStateOfWidget() const;
