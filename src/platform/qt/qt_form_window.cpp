@@ -195,6 +195,12 @@ void QtFormWindow::addMovie(QtFlash* movie) {
   layoutMovies();
 }
 
+void QtFormWindow::stackMovies() {
+  for (QtFlash* movie : movies_) {
+    if (movie->host()) movie->host()->lower();
+  }
+}
+
 void QtFormWindow::removeMovie(QtFlash* movie) {
   movies_.erase(std::remove(movies_.begin(), movies_.end(), movie), movies_.end());
 }
