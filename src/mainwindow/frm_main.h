@@ -248,8 +248,9 @@ class frmMain : public platform::Form {
   // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
   void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                       Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
-  // The end of a bitmap or generator publish: the publish dialog's common end, then no busy window.
-  void finishPublish();
+  // The end of a bitmap or generator publish: the publish dialog's common end when the target was
+  // written, its failed end otherwise; then no busy window.
+  void finishPublish(bool targetWritten);
   bool runConvert(const std::string& arguments);
   bool convertPlain(const std::string& target, const std::string& source);
 

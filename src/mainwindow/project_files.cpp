@@ -95,8 +95,9 @@ bool frmMain::SaveIt(const std::string& reply) {
       return;
     }
     // Text the parser rejects leaves the document empty, and saving it fails before the
-    // file is touched; a written file replaces the old one whole.
-    platform::XmlDocument project;
+    // file is touched; a written file replaces the old one whole. The editor's text is kept as
+    // written, comments and all, in the encoding it declares.
+    platform::XmlDocument project(platform::XmlKeep::Everything);
     project.loadXML(xml);
     project.save(path);
     UpdateHistory(path);

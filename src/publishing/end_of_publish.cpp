@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "publishing/frm_save_logo.h"
+#include "publishing/publish_checks.h"
 
 namespace emblemora {
 namespace {
@@ -46,12 +47,18 @@ std::string frmSaveLogo::printedEpsPath() {
 }
 
 void frmSaveLogo::CreateImage() {
+  // Without a printer publish waiting for its page there is no target to write.
+  if (!m_bolPrinting) return;
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
+    if (!awaitPrintedJob()) return failWithoutPrint();
     if (!strWidthHeight.empty()) {
       std::vector<std::string> fields = platform::splitFields(strWidthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
       if (fields.size() >= 2) width = sizeText(fields[0]), height = sizeText(fields[1]);
+      if (!fitsPrintedPage(platform::val(width), platform::val(height))) {
+        throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
+      }
       const bool vista = modGetOS::GetOSVersionName(app_) == "Vista";
       runConvert(cropCommand(width + "x" + height + (vista ? kVistaOffset : kOffset)) + " ", true);
       resizeTarget(width, height);
@@ -60,7 +67,7 @@ void frmSaveLogo::CreateImage() {
       runConvert(cropCommand(std::string(kDefaultWidth) + "x" + kDefaultHeight + kOffset), false);
     }
     app_.ui().doEvents();
-    if (!platform::fileExists(targetPath())) {
+    if (!publishedFileWritten(targetPath())) {
       app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
       unload();
       return endFailedPublish();
@@ -111,9 +118,10 @@ void frmSaveLogo::resizeTarget(const std::string& width, const std::string& heig
 }
 
 void frmSaveLogo::RestorePrinter() {
+  forgetTarget();
   try {
     if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    restoreDefaultPrinter();
     BringWindowFront();
     runFollowUp();
   } catch (...) {
@@ -140,11 +148,25 @@ void frmSaveLogo::runFollowUp() {
 // A failed conversion still ends the publish: the busy window would otherwise wait for ever and the
 // virtual printer would stay the default. No follow-up runs, and none is left waiting for the next one.
 void frmSaveLogo::endFailedPublish() {
+  forgetTarget();
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+  restoreDefaultPrinter();
   frmMain& main = app_.get<frmMain>();
   main.CallFromSaveAsTemplate = false;
   main.CallfromEmailButton = false;
+}
+
+void frmSaveLogo::FailPublish() {
+  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+  endFailedPublish();
+}
+
+// An ended or stopped publish leaves no file behind for a late or stray report to write.
+void frmSaveLogo::forgetTarget() {
+  m_bolPrinting = false;
+  m_strFolder.clear();
+  m_strFileTitle.clear();
+  m_strEpsName.clear();
 }
 
 void frmSaveLogo::BringWindowFront() {
