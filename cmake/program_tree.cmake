@@ -9,7 +9,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(tree_folders
     flash flash/timages datasrc datasrc/ClipArts LogoImages XML/en-US
     Emblemora Emblemora/Xml Emblemora/Images Emblemora/bin Emblemora/bin/KvEPS Emblemora/working
-    Emblemora/SWF Emblemora/templates)
+    Emblemora/SWF Emblemora/templates Emblemora/Shapes/Graphics Emblemora/cliparts)
   foreach(folder IN LISTS tree_folders)
     file(MAKE_DIRECTORY "${TREE}/${folder}")
   endforeach()
@@ -40,6 +40,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
       file(COPY_FILE "${PRINTER_BACKEND}" "${TREE}/Emblemora/printer/emblemora")
     endif()
   endif()
+  if(IMAGEGEN)
+    copy_unless_changed("${IMAGEGEN}" "${TREE}/Emblemora")
+  endif()
   return()
 endif()
 
@@ -56,8 +59,13 @@ function(emblemora_define_program_tree)
     set(printer_arguments "-DPRINTER_INSTALLER=$<TARGET_FILE:EmblemoraPrinter>"
                           "-DPRINTER_BACKEND=$<TARGET_FILE:emblemora_cups_backend>")
   endif()
+  set(imagegen_argument "")
+  if(TARGET ImageGen)
+    set(imagegen_argument "-DIMAGEGEN=$<TARGET_FILE:ImageGen>")
+  endif()
   add_custom_target(program_tree ALL
-    COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument} ${printer_arguments}
+    COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument}
+            ${printer_arguments} ${imagegen_argument}
             -P "${CMAKE_SOURCE_DIR}/cmake/program_tree.cmake"
     COMMENT "Assembling the program tree in ${EMBLEMORA_TREE_DIR}"
     VERBATIM)
@@ -66,6 +74,9 @@ function(emblemora_define_program_tree)
   endif()
   if(TARGET EmblemoraPrinter)
     add_dependencies(program_tree EmblemoraPrinter emblemora_cups_backend)
+  endif()
+  if(TARGET ImageGen)
+    add_dependencies(program_tree ImageGen)
   endif()
 endfunction()
 

@@ -96,6 +96,8 @@ class frmMain : public platform::Form {
   void UpdateHistory(const std::string& path);
 
   bool openWithSave = false;    // a project is opened when the running save completes
+  // Whether anything waits for the next completed save (publish, new project or open).
+  bool waitingForSave() const { return bolPublishAfterSave || bolNewAfterSave || openWithSave; }
   std::string strOpenfileName;  // the project that open waits for
 
  private:
@@ -248,8 +250,9 @@ class frmMain : public platform::Form {
   // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
   void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                       Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
-  // The end of a bitmap or generator publish: the publish dialog's common end, then no busy window.
-  void finishPublish();
+  // The end of a bitmap or generator publish: the publish dialog's common end when the target was
+  // written, its failed end otherwise; then no busy window.
+  void finishPublish(bool targetWritten);
   bool runConvert(const std::string& arguments);
   bool convertPlain(const std::string& target, const std::string& source);
 
@@ -307,6 +310,7 @@ class frmMain : public platform::Form {
   std::string strImageName;                // the last imported or cropped picture, no folder
   std::vector<std::string> arrFontFiles;   // installed TrueType files, relative to the fonts folder
   std::vector<std::string> arrFontNames;   // their face names, same index ("&" written "And")
+  std::vector<int> arrFontRegular;         // how plainly each is its family's regular style, same index
   std::string strFontList;                 // every face name followed by ","
   platform::ScreenPoint ptCursor;          // the cursor position at the picker's last tick
 
@@ -332,6 +336,7 @@ class frmMain : public platform::Form {
   std::string ConvertBGRToRGB(std::int32_t value);
 
   void runSwfmill(const std::string& input, const std::string& output);
+  std::string fontFileOf(const std::string& fontName);
   bool bolFontTableBuilt_ = false;
   // ---- end of picture import, clip-art keywords, colour picker and font import ----
 

@@ -18,6 +18,10 @@ void frmMain::onConvertData(const std::string& arguments) {
   dialog.CreateImage();
 }
 
-void frmMain::onVectorEps() { app_.get<frmSaveLogo>().endVectorPublish(); }
+// Only a printer publish waiting for its print is ended by the editor's report.
+void frmMain::onVectorEps() {
+  frmSaveLogo& dialog = app_.get<frmSaveLogo>();
+  if (dialog.PublishRunning()) dialog.endVectorPublish();
+}
 
 }  // namespace emblemora

@@ -38,6 +38,11 @@ class frmSaveLogo : public platform::Form {
   void RestorePrinter();
   // "vectoreps": the print is the target itself; ends the publish once it is there.
   void endVectorPublish();
+  // The end of a publish that made no file: the failure message, the busy window closed, the
+  // default printer restored, and no follow-up.
+  void FailPublish();
+  // Whether a printer publish has asked the editor to print and has not ended yet.
+  bool PublishRunning() const { return m_bolPrinting; }
   // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
   std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
   // Brings the window of the fixed title forward when one exists.
@@ -97,6 +102,7 @@ class frmSaveLogo : public platform::Form {
   void resizeTarget(const std::string& width, const std::string& height);
   void runFollowUp();
   void endFailedPublish();
+  void forgetTarget();
   std::string printedEpsPath();
   std::string targetPath() const { return m_strFolder + m_strFileTitle; }
 
@@ -108,6 +114,7 @@ class frmSaveLogo : public platform::Form {
   bool m_bolNoDefaultPrinter = false;  // the last printer publish found no default printer
   std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
+  bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
 
   App& app_;
 };

@@ -68,6 +68,7 @@ void frmSaveLogo::imgSave_Click() {
   stop = true;
   trap([&] { stop = !askTarget(); });
   if (stop) {
+    forgetTarget();
     // A publish that stops here leaves the user's own printer the default, as it found it.
     restoreDefaultPrinter();
     return;
@@ -164,6 +165,7 @@ bool frmSaveLogo::confirmOverwrite() {
 void frmSaveLogo::startPrinting() {
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
+  m_bolPrinting = true;
   app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
 }
 

@@ -134,6 +134,71 @@ TEST_F(EndOfPublishTest, MissingTargetFailsAndStillEndsThePublish) {
   EXPECT_EQ(printers().defaultName(), "Office Laser");
 }
 
+TEST_F(EndOfPublishTest, SizeNoPrintedPageCanHoldFailsThePublishWithoutConverting) {
+  struct Case {
+    std::string width, height;
+    bool fits;
+  };
+  // A3, the largest page the virtual printer prints, is 842 by 1191 points either way round.
+  const Case cases[] = {
+      {"24723", "990740", false}, {"843", "1191", false}, {"842", "1192", false}, {"1191", "843", false},
+      {"842", "1191", true},      {"1191", "842", true},  {"600", "400", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width + "x" + c.height);
+    fakeConvert("20x20");
+    if (platform::fileExists(record())) platform::deleteFile(record());
+    ui().messageBoxes.clear();
+    boxMessages.clear();
+    if (c.fits) answerAlert();
+    publish("optExtension(0)", "optQuarter", c.width + sep() + c.height);
+    EXPECT_EQ(platform::fileExists(record()), c.fits) << "convert runs only for a size a page can hold";
+    EXPECT_FALSE(busyUp());
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+    if (c.fits) {
+      EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
+    } else {
+      ASSERT_EQ(ui().messageBoxes.size(), 1u);
+      EXPECT_EQ(ui().messageBoxes[0].text, "Failed to Publish Logo.");
+      EXPECT_TRUE(boxMessages.empty());
+      EXPECT_FALSE(platform::fileExists(root() + "/logo.png"));
+    }
+  }
+}
+
+TEST_F(EndOfPublishTest, ReportsWithNoPublishRunningChangeNoFile) {
+  const std::string mine = root() + "/logo.gif";
+  auto strayReports = [&] {
+    printPage(printedEps());
+    const std::size_t changes = printers().defaultChanges.size();
+    fire("convertdata", "600" + sep() + "400");
+    fire("vectoreps");
+    EXPECT_EQ(platform::readAnsiFile(mine), "my own picture");
+    EXPECT_TRUE(ui().messageBoxes.empty());
+    EXPECT_TRUE(boxMessages.empty());
+    EXPECT_EQ(printers().defaultChanges.size(), changes) << "the printer is left as it is";
+  };
+
+  // The one-click GIF publish onto the user's file, answered No at the overwrite question.
+  platform::writeAnsiFile(mine, "my own picture");
+  platform().fileDialogs().answer(mine);
+  answerYN(false);
+  std::string key = "mnuPublishGIF100%";
+  main().mnuPublishLogoSub(key);
+  ASSERT_EQ(sent(), Sent{}) << "the publish stopped before the editor printed";
+  boxMessages.clear();  // the overwrite question
+  strayReports();
+
+  // A publish that ended: a late second report does not write its target again.
+  answerAlert();
+  publish("optExtension(0)", "optFullSize", "600" + sep() + "400");
+  ASSERT_EQ(imageSize(root() + "/logo.png"), "600x400");
+  platform::writeAnsiFile(root() + "/logo.png", "kept");
+  boxMessages.clear();
+  strayReports();
+  EXPECT_EQ(platform::readAnsiFile(root() + "/logo.png"), "kept");
+}
+
 TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
   app().state.bolAdminRights = false;
   fakeConvert("");
@@ -157,7 +222,7 @@ TEST_F(EndOfPublishTest, FollowUpIsTheTemplateMessageTheMailOrThePublishedMessag
   main().CallFromSaveAsTemplate = true;
   app().get<emblemora::frmWait>().show();
   answerAlert();
-  fire("vectoreps");
+  dialog().RestorePrinter();
   EXPECT_EQ(boxMessages.at(0), "Template Saved Successfully.");
   EXPECT_FALSE(main().CallFromSaveAsTemplate);
   EXPECT_EQ(sent().back(), std::make_pair(std::string("templatecreated"), std::string("true")));
