@@ -96,6 +96,8 @@ class frmMain : public platform::Form {
   void UpdateHistory(const std::string& path);
 
   bool openWithSave = false;    // a project is opened when the running save completes
+  // Whether anything waits for the next completed save (publish, new project or open).
+  bool waitingForSave() const { return bolPublishAfterSave || bolNewAfterSave || openWithSave; }
   std::string strOpenfileName;  // the project that open waits for
 
  private:

@@ -39,6 +39,13 @@ std::string quarterText(const std::string& size) {
   return platform::numberText(static_cast<long long>(quarter));
 }
 
+// A size of one number, or none, stands for the default page area, which fits.
+bool reportFitsAPage(const std::string& widthHeight) {
+  const std::vector<std::string> fields = platform::splitFields(widthHeight);
+  if (widthHeight.empty() || fields.size() < 2) return true;
+  return fitsPrintedPage(platform::val(fields[0]), platform::val(fields[1]));
+}
+
 }  // namespace
 
 std::string frmSaveLogo::printedEpsPath() {
@@ -51,14 +58,14 @@ void frmSaveLogo::CreateImage() {
   if (!m_bolPrinting) return;
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
+    if (!reportFitsAPage(strWidthHeight)) {
+      throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
+    }
     if (!awaitPrintedJob()) return failWithoutPrint();
     if (!strWidthHeight.empty()) {
       std::vector<std::string> fields = platform::splitFields(strWidthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
       if (fields.size() >= 2) width = sizeText(fields[0]), height = sizeText(fields[1]);
-      if (!fitsPrintedPage(platform::val(width), platform::val(height))) {
-        throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
-      }
       const bool vista = modGetOS::GetOSVersionName(app_) == "Vista";
       runConvert(cropCommand(width + "x" + height + (vista ? kVistaOffset : kOffset)) + " ", true);
       resizeTarget(width, height);

@@ -116,7 +116,9 @@ void frmMain::Timer2_Timer() {
     } else if (strPublishFormat == "tiff") {
       done = ConvertToTiff(target, picture);
     }
-    if (!done) throw platform::VbError(platform::vbInvalidProcedureCall, "No conversion for the format " + strPublishFormat);
+    if (!done) {
+      throw platform::VbError(platform::vbInvalidProcedureCall, "No conversion for the format " + strPublishFormat);
+    }
   });
   if (!found) return;
   // The picture is used up either way; one left behind is not this publish's failure.

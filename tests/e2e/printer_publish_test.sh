@@ -7,6 +7,7 @@
 # Usage: printer_publish_test.sh TREE_DIR SCRIPTED_PLAYER
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/real_program.sh"
+. "$here/publish_steps.sh"
 tree="$1"
 player="$2"
 [ -n "${EMBLEMORA_SPOOL_DIR:-}" ] || fail "run under under_private_cupsd --installer"
@@ -34,44 +35,17 @@ PS
 export SCRIPTED_PLAYER_SCRIPT="$here/printing_editor.sh"
 e2e_start_program "$player"
 wait_for 30 e2e_main_window || fail "no main window"
-main="$(e2e_main_window)"
+E2E_MAIN="$(e2e_main_window)"
 sleep 1.5  # the editor reports its start-up commands
 
-say() { printf 'FSCommand\t%s\t%s\n' "$1" "${2:-}" >>"$E2E_EDITOR_SAYS"; }
-# The program's other visible window captioned as the main window: the publish dialog or an alert.
-other_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
-    [ "$window" = "$main" ] || { echo "$window"; return 0; }
-  done
-  return 1
-}
-no_other_window() { ! other_window; }
-save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
-# Clicks a control of the publish dialog at its place in twips (15 to a pixel).
-click_at() { xdotool mousemove --window "$1" $(($2 / 15 + 6)) $(($3 / 15 + 8)) click 1; sleep 0.2; }
 default_printer() { lpstat -d | sed 's/.*: //'; }
 
 passed=0
-# publish NAME [OPTION_LEFT OPTION_TOP]...: opens the dialog, clicks the options, publishes to NAME.
+# publish NAME [OPTION_LEFT OPTION_TOP]...: publishes NAME in the output folder with those options.
 publish() {
   local name="$1"; shift
-  say "show publish"
-  wait_for 20 other_window || fail "no publish dialog for $name"
-  local dialog; dialog="$(other_window)"
-  xdotool windowfocus --sync "$dialog"
-  while [ "$#" -ge 2 ]; do click_at "$dialog" "$1" "$2"; shift 2; done
-  click_at "$dialog" 2040 4200  # Publish
-  wait_for 20 save_dialog || fail "no \"Save File As\" dialog for $name"
-  local save; save="$(save_dialog)"
-  xdotool windowfocus --sync "$save"
-  sleep 0.3
-  xdotool type --delay 5 "$out/$name"
-  xdotool key Return
-  wait_for 90 other_window || fail "no message after publishing $name"
-  local alert; alert="$(other_window)"
-  xdotool windowfocus --sync "$alert" key Return
-  wait_for 20 no_other_window || fail "the message after $name stayed"
+  start_publish "$out/$name" "$@"
+  dismiss_message "$name"
 }
 
 size_of() { identify -format '%wx%h' "$1" 2>/dev/null; }
@@ -83,8 +57,6 @@ check() {  # check FILE SIZE
   passed=$((passed + 1))
 }
 
-# Twips of the options: PNG 360,1140; JPG 1500,1140; Vector EPS 360,2040; Full 4200,1140; Thumbnail 4200,1590;
-# Quarter 4200,2040. The dialog opens with JPG and Full Size selected.
 publish logo-full.png 360 1140 4200 1140
 check logo-full.png 600x400
 publish logo-quarter.jpg 1500 1140 4200 2040

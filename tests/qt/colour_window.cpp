@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   const unsigned long rgb = std::strtoul(argv[1], nullptr, 16);
   // A 24-bit true-colour screen takes the RGB value as its pixel.
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 150, 0, 0, rgb);
+  // Named by its colour, so a test can find it.
+  const std::string name = std::string("colour ") + argv[1];
+  XStoreName(display, window, name.c_str());
   XSync(display, False);
   std::printf("Window\t%lu\n", static_cast<unsigned long>(window));
   std::fflush(stdout);

@@ -286,8 +286,8 @@ TEST_F(SvgToImageTest, EachFormatIsCopiedFromItsWorkingFile) {
                         Case{"GIF", "logo.GIF", "GIF", false}, Case{"jpg", "logo.jpg", "jpg", false}}) {
     writeSvg();
     // Each working file starts as a picture does; the rest says which one was copied.
-    const std::string picture = std::string(c.type == "tiff" ? std::string("II*\0", 4) : c.type == "GIF" ? "GIF89a" : "\xFF\xD8\xFF") +
-                                " picture " + c.format;
+    const std::string magic = c.type == "tiff" ? std::string("II*\0", 4) : c.type == "GIF" ? "GIF89a" : "\xFF\xD8\xFF";
+    const std::string picture = magic + " picture " + c.format;
     writeFile(inProgram("working/" + c.workingFile), picture);
     renderer.UseBatik(destination(), c.format, "", "200", "100", "logo");
 

@@ -7,7 +7,8 @@
 
 namespace platform::headless {
 
-std::string HeadlessFileDialogs::next(const FileDialogRequest& request) {
+std::string HeadlessFileDialogs::next(const FileDialogRequest& request, bool save) {
+  if (answers_.empty() && answerUnscripted) return answerUnscripted(request, save);
   if (answers_.empty()) {
     std::cerr << "headless script: file dialog \"" << request.title << "\" was not answered\n";
     throw ScriptError{"file dialog \"" + request.title + "\" was not answered"};
@@ -19,12 +20,12 @@ std::string HeadlessFileDialogs::next(const FileDialogRequest& request) {
 
 std::string HeadlessFileDialogs::showOpen(const FileDialogRequest& request) {
   opened.push_back(request);
-  return next(request);
+  return next(request, false);
 }
 
 std::string HeadlessFileDialogs::showSave(const FileDialogRequest& request) {
   saved.push_back(request);
-  return next(request);
+  return next(request, true);
 }
 
 WindowHandle HeadlessDesktop::addWindow(const std::string& className, const std::string& caption,

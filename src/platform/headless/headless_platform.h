@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,11 +21,13 @@ class HeadlessFileDialogs : public FileDialogs {
   // Answers for the next dialogs, in order ("" = the user cancels).
   void answer(const std::string& path) { answers_.push_back(path); }
   std::vector<FileDialogRequest> opened, saved;
+  // Asked for the answer when none is queued (`save`: a Save dialog).
+  std::function<std::string(const FileDialogRequest&, bool save)> answerUnscripted;
   std::string showOpen(const FileDialogRequest& request) override;
   std::string showSave(const FileDialogRequest& request) override;
 
  private:
-  std::string next(const FileDialogRequest& request);
+  std::string next(const FileDialogRequest& request, bool save);
   std::deque<std::string> answers_;
 };
 

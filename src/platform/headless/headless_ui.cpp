@@ -45,6 +45,7 @@ void HeadlessUi::showForm(Form& form, bool modal, Form* owner) {
   if (owner) entry += " owned by " + owner->name();
   shownForms.push_back(entry);
   if (std::find(visible_.begin(), visible_.end(), &form) == visible_.end()) visible_.push_back(&form);
+  if (onShown) onShown(form, modal);
   if (!modal) return;
 
   const std::int64_t started = clock_;
@@ -159,6 +160,10 @@ int HeadlessUi::msgBox(const std::string& text, int style, const std::string& ti
     int answer = msgBoxAnswers_.front();
     msgBoxAnswers_.pop_front();
     return answer;
+  }
+  if (answerUnscriptedBox) {
+    const MessageBoxCall box = messageBoxes.back();  // the answerer may show further boxes
+    return answerUnscriptedBox(box);
   }
   if ((style & 0xF) == vbOKOnly) return vbOK;
   scriptError("message box \"" + text + "\" waits for an answer that the test did not script");

@@ -36,6 +36,10 @@ class HeadlessUi : public Ui {
   void answerMessageBox(int answer) { msgBoxAnswers_.push_back(answer); }
   // Runs `event` on the user-interface thread `delayMs` from now (a movie event, a user action).
   void post(std::function<void()> event, std::int64_t delayMs = 0);
+  // A user who answers whatever comes: told of every show before a modal loop starts, and asked
+  // for the answer of a standard message box that no queued answer covers.
+  std::function<void(Form&, bool modal)> onShown;
+  std::function<int(const MessageBoxCall&)> answerUnscriptedBox;
 
   // --- the clock ---
   // Moves the virtual clock forward, running due timers and posted events on the way.

@@ -186,7 +186,10 @@ void QtFlash::handlePlayerLine(const std::string& line) {
   } else if (fields[0] == "Window") {
     bool valid = false;
     const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
-    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id)) sendSize();
+    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id)) {
+      if (window_) window_->stackMovies();
+      sendSize();
+    }
   }
 }
 

@@ -48,7 +48,9 @@ int pixels(double value, const char* what) {
 
 Request parseRequest(const std::string& argument) {
   std::vector<std::string> fields = splitAtCommas(argument);
-  if (fields.size() < 7) throw std::invalid_argument("expected input,output,mode and four numbers: \"" + argument + "\"");
+  if (fields.size() < 7) {
+    throw std::invalid_argument("expected input,output,mode and four numbers: \"" + argument + "\"");
+  }
   // The two paths come first and may hold commas of their own; the last five fields are fixed.
   const std::size_t modeAt = fields.size() - 5;
   std::string paths;

@@ -1,0 +1,619 @@
+#include "e2e/soak_session.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "common/busy_windows.h"
+#include "common/frm_splash.h"
+#include "common/language.h"
+#include "common/message_box_forms.h"
+#include "mainwindow/frm_main.h"
+#include "platform/files.h"
+#include "platform/headless/headless_flash.h"
+#include "platform/text.h"
+#include "publishing/frm_save_logo.h"
+#include "support/shipped_tree.h"
+
+namespace soak {
+namespace fs = std::filesystem;
+using platform::Form;
+
+namespace {
+
+const std::string kSeparator(platform::kFieldSeparator);
+const std::set<std::string> kExportWords = {"dovector", "transparentpng", "transparentgif", "png", "tiff",
+                                             "gif",      "pdf",            "bmp",            "jpg", "doPublish"};
+const std::set<std::string> kBusyWindows = {"frmWait", "frmSaving", "frmGatherInformation"};
+constexpr int kNestingLimit = 3;
+
+// The smallest PNG there is: every picture the soak's tools make.
+const std::string kPictureBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+}
+
+std::string pictureBytes() {
+  static const std::string bytes = [] {
+    std::string out;
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    int bits = 0, value = 0;
+    for (char c : kPictureBase64) {
+      const std::size_t digit = alphabet.find(c);
+      if (digit == std::string::npos) break;
+      value = (value << 6) | static_cast<int>(digit);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        out += static_cast<char>((value >> bits) & 0xFF);
+      }
+    }
+    return out;
+  }();
+  return bytes;
+}
+
+// A convert for the soak: fast and deterministic. It writes the small picture into its last
+// argument when the file before it exists, and fails otherwise, as convert does on a missing input.
+const char* kConvertStub =
+    "#!/bin/sh\n"
+    "n=$#; i=0; input=; last=\n"
+    "for a; do i=$((i+1)); [ $i -eq $((n-1)) ] && input=$a; last=$a; done\n"
+    "[ -f \"$input\" ] || exit 1\n"
+    "exec cp \"$(dirname \"$0\")/stub.png\" \"$last\" 2>/dev/null\n";
+
+// What is at `path`, byte for byte: nothing, a folder, a link and what it leads to, or a file.
+std::string fileState(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status)) return "absent";
+  if (fs::is_directory(status)) return "folder";
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string() + ": " + readFile(path);
+  return "file: " + readFile(path);
+}
+
+std::string stemOf(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+Session::Session(Run& run) : run_(run) {
+  // The tree lies a few folders down, so that any "../" an editor request can climb stays inside
+  // the test's own folder, where the checks can see it.
+  places_.tree = base_.path("a/b/c/d/e/tree");
+  places_.outside = base_.path("outside");
+  previousFolder_ = fs::current_path().string();
+  buildTree();
+  fs::current_path(places_.tree);
+  outside_ = outsideSnapshot();
+}
+
+Session::~Session() {
+  app_.reset();
+  platform_.reset();
+  std::error_code ignored;
+  fs::current_path(previousFolder_, ignored);
+}
+
+void Session::buildTree() {
+  const std::string& tree = places_.tree;
+  fs::create_directories(tree);
+  test::installShippedTree(tree);
+  for (const char* folder : {"flash/timages", "datasrc/ClipArts/Animals", "LogoImages", "XML/en-US", "docs", "tmp",
+                             "tmpEPS", "Emblemora/bin/KvEPS", "Emblemora/working", "Emblemora/templates"}) {
+    fs::create_directories(tree + "/" + folder);
+  }
+  // Outside programs that would take seconds each (Java, Inkscape) are not part of the soak.
+  fs::remove_all(tree + "/Emblemora/batik");
+  fs::remove_all(tree + "/Emblemora/inkscape");
+  writeFile(tree + "/Emblemora/bin/convert", kConvertStub);
+  fs::permissions(tree + "/Emblemora/bin/convert", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  writeFile(tree + "/Emblemora/bin/stub.png", pictureBytes());
+  writeFile(tree + "/LogoImages/seed.png", pictureBytes());
+  writeFile(tree + "/docs/one.kvp", "<Logo n=\"1\"/>\n");
+  writeFile(tree + "/docs/two.kvp", "<Logo n=\"2\"/>\n");
+  fs::create_symlink("one.kvp", tree + "/docs/link.kvp");
+  writeFile(tree + "/datasrc/KV_Logos.xml",
+            "<?xml version=\"1.0\"?>\n<Logos><Category name=\"Animals\"><File>animals.xml</File></Category></Logos>\n");
+  writeFile(tree + "/datasrc/ClipArts/Animals/animals.xml",
+            "<?xml version=\"1.0\"?>\n<Items><Item><Name>Cat</Name><Keywords>pet</Keywords></Item></Items>\n");
+  writeFile(places_.outside + "/victim.kvp", "<Logo owner=\"someone else\"/>\n");
+  writeFile(places_.outside + "/victim.png", pictureBytes());
+  writeFile(base_.path("a/victim.kvp"), "<Logo owner=\"someone else\"/>\n");
+}
+
+emblemora::frmMain& Session::main() { return app_->get<emblemora::frmMain>(); }
+platform::headless::HeadlessFlash& Session::editor() {
+  return dynamic_cast<platform::headless::HeadlessFlash&>(main().movie("skwFlash"));
+}
+platform::headless::HeadlessFlash& Session::bitmapMovie() {
+  return dynamic_cast<platform::headless::HeadlessFlash&>(main().movie("ShockwaveFlash1"));
+}
+
+void Session::start() {
+  platform_ = std::make_unique<platform::headless::HeadlessPlatform>();
+  platform_->system().programFolder = places_.tree + "/Emblemora";
+  platform_->system().specialFolders[5] = places_.tree + "/docs";
+  platform_->system().temp = places_.tree + "/tmp";
+  platform_->printers().addPrinter("Office Laser");
+  platform_->printers().addPrinter("Emblemora");
+  platform_->printers().setDefault("Office Laser");
+  platform_->ui().onShown = [this](Form& form, bool modal) { shown(form, modal); };
+  platform_->ui().answerUnscriptedBox = [this](const platform::headless::MessageBoxCall& box) {
+    return answerBox(box);
+  };
+  platform_->fileDialogs().answerUnscripted = [this](const platform::FileDialogRequest& request, bool save) {
+    return answerDialog(request, save);
+  };
+  app_ = std::make_unique<emblemora::App>(*platform_);
+
+  app_->get<emblemora::frmSplash>().show(false);
+  platform_->ui().advance(600);
+  if (!main().visible()) throw Failure{"the main window did not come up"};
+  app_->state.bolAdminRights = true;  // convert is awaited, so every run is the same
+  editor().fire("fmloaded", "");
+  editor().fire("isloaded", "");
+  hostCallsRead_ = editor().calls.size();
+}
+
+void Session::play(std::uint64_t length) {
+  ++run_.figures.sessions;
+  bool ended = false;
+  try {
+    start();
+    for (std::uint64_t i = 0; i < length && run_.nextIndex < run_.requests; ++i) step();
+    finish();
+  } catch (const platform::ProcessEnded&) {
+    ended = true;
+    ++run_.figures.exits;
+  }
+  (void)ended;
+  context_.clear();
+  const std::string log = readFile(places_.tree + "/Emblemora/Error.log");
+  for (std::size_t at = log.find("\r\nForm : "); at != std::string::npos; at = log.find("\r\nForm : ", at + 1)) {
+    ++run_.figures.logEntries;
+  }
+}
+
+// --- requests ---
+
+void Session::step() {
+  index_ = run_.nextIndex++;
+  userDraws_ = 0;
+  const Request request = drawRequest(run_.seed, index_, places_);
+  const auto began = std::chrono::steady_clock::now();
+  perform(request, "");
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  if (ms > run_.figures.slowestMs) {
+    run_.figures.slowestMs = ms;
+    run_.figures.slowest = std::to_string(index_) + ": " + request.describe().substr(0, 160);
+  }
+  // The editor and the clock go on between requests: replies, timers and polls run here.
+  const std::int64_t pause = Draw(run_.seed, index_, 999).below(3000);
+  context_.push_back(std::to_string(index_) + ": the clock moves on " + std::to_string(pause) + " ms");
+  try {
+    platform_->ui().advance(pause);
+  } catch (const platform::headless::ScriptError& e) {
+    throw Failure{"a window waits with nothing to close it: " + e.message};
+  } catch (const std::exception& e) {
+    throw Failure{std::string("an exception escaped an event: ") + e.what()};
+  }
+  context_.pop_back();
+  checkAfterStep();
+}
+
+void Session::perform(const Request& request, const std::string& how) {
+  ++run_.figures.requests;
+  context_.push_back(std::to_string(index_) + how + ": " + request.describe());
+  note(context_.back());
+  try {
+    dispatch(request);
+  } catch (const platform::ProcessEnded&) {
+    throw;
+  } catch (const Failure&) {
+    throw;
+  } catch (const platform::headless::ScriptError& e) {
+    throw Failure{"a window waits with nothing to close it: " + e.message};
+  } catch (const std::exception& e) {
+    throw Failure{std::string("an exception escaped the request: ") + e.what()};
+  }
+  readHostCommands();
+  context_.pop_back();
+}
+
+void Session::dispatch(const Request& request) {
+  switch (request.source) {
+    case Source::Menu: return chooseMenuItem(request.number);
+    case Source::Window: return clickSomeWindow(request.number);
+    case Source::BitmapMovie: return bitmapMovie().fire(request.word, request.args);
+    case Source::Editor: break;
+  }
+  if (platform::lcase(request.word) != "show save") return editor().fire(request.word, request.args);
+
+  // A save: when it fails, the file it was to replace must still be there as it was.
+  const std::string path = request.args.substr(0, request.args.find(kSeparator));
+  const bool named = path != "New" && path.find('\0') == std::string::npos && !path.empty();
+  const std::string target = named ? fs::absolute(path).lexically_normal().string() : "";
+  if (named) mayChangeOutside_.insert(target);
+  if (named) refused_.erase(target);  // the editor names it: this save may write it
+  const std::string before = named ? fileState(target) : "";
+  const std::size_t logBefore = errorLogSize();
+  editor().fire(request.word, request.args);
+  if (!named) return;
+  const bool failed = errorLogSince(logBefore).find("frmMain\\SaveIt") != std::string::npos;
+  ++(failed ? run_.figures.savesFailed : run_.figures.savesWritten);
+  if (!run_.checks.failedSaveKeepsTheFile) return;
+  if (failed && fileState(target) != before) throw Failure{"a failed save changed what was at " + target};
+  std::error_code error;
+  if (!failed && !fs::is_regular_file(target, error)) {
+    throw Failure{"a save went without failure but wrote no file " + target};
+  }
+}
+
+void Session::chooseMenuItem(std::uint64_t number) {
+  const auto& items = main().SmartMenu.items();
+  if (items.empty()) return;
+  const platform::MenuItem& item = items[number % items.size()];
+  const std::int32_t id = item.id;
+  note("  the user chooses the menu item " + item.key);
+  main().SmartMenu.click(id);
+}
+
+void Session::clickSomeWindow(std::uint64_t number) {
+  std::vector<Form*> windows;
+  for (Form* form : platform_->ui().visibleForms()) {
+    if (form != &main()) windows.push_back(form);
+  }
+  if (windows.empty()) return;
+  Form* form = windows[number % windows.size()];
+  std::vector<platform::Control*> clickable;
+  for (const auto& [name, control] : form->controls()) {
+    if (control->onClick && control->visible() && control->enabled()) clickable.push_back(control.get());
+  }
+  if (clickable.empty()) return;
+  platform::Control* control = clickable[(number / 7) % clickable.size()];
+  note("  the user clicks " + form->name() + "." + control->name());
+  control->click();
+}
+
+void Session::finish() {
+  // The editor ends whatever it was asked to publish: a busy window still up must close then.
+  if (!(app_->has<emblemora::frmWait>() && app_->get<emblemora::frmWait>().visible())) return;
+  index_ = run_.nextIndex++;
+  userDraws_ = 0;
+  Request end;
+  end.word = "vectoreps";
+  perform(end, " (the editor ends its publish)");
+  if (app_->get<emblemora::frmWait>().visible() && run_.checks.busyWindowsCanClose) {
+    throw Failure{"the busy window stays up after the editor ended its publish"};
+  }
+  ++run_.figures.busyClosedAtEnd;
+}
+
+void Session::note(const std::string& line) {
+  recent_.push_back(line);
+  if (recent_.size() > 12) recent_.pop_front();
+  if (run_.trace) std::cerr << "soak [" << (platform_ ? platform_->ui().tickCount() : 0) << " ms] " << line << "\n";
+}
+
+// --- the user ---
+
+Draw Session::userDraw() { return Draw(run_.seed, index_, 1 + userDraws_++); }
+
+int Session::modalDepth() const {
+  int depth = 0;
+  for (Form* form : platform_->ui().visibleForms()) depth += form->modal() ? 1 : 0;
+  return depth;
+}
+
+void Session::shown(Form& form, bool modal) {
+  readHostCommands();
+  if (kBusyWindows.count(form.name())) ++busyShows_;
+  if (kBusyWindows.count(form.name())) note("  the host shows " + form.name() + (modal ? " modally" : ""));
+  // The busy window also comes up without a loop of its own, sometimes while a modal loop still
+  // waits for it: whoever shows it, the editor goes on to end its work.
+  if (!modal && form.name() != "frmWait") return;
+  Draw draw = userDraw();
+  // Requests keep arriving while a box waits for its user.
+  if (modal && modalDepth() <= kNestingLimit && draw.chance(35)) {
+    for (int count = 1 + draw.below(3); count > 0; --count) {
+      platform_->ui().post([this] { maybeNest(100); }, draw.below(2000));
+    }
+  }
+  Form* target = &form;
+  platform_->ui().post([this, target] { userActs(target, 0); }, 200 + draw.below(3000));
+}
+
+// One random request inside whatever is open, with `percent` chance.
+void Session::maybeNest(int percent) {
+  Draw draw = userDraw();
+  if (!draw.chance(percent) || modalDepth() > kNestingLimit) return;
+  const std::uint64_t outer = index_, outerDraws = userDraws_;
+  index_ = run_.nextIndex++;
+  userDraws_ = 0;
+  ++run_.figures.nested;
+  run_.figures.deepestNesting = std::max<std::uint64_t>(run_.figures.deepestNesting, modalDepth());
+  perform(drawRequest(run_.seed, index_, places_), " (nested)");
+  index_ = outer;
+  userDraws_ = outerDraws;
+}
+
+void Session::userActs(Form* form, int attempt) {
+  if (!form->visible()) return;
+  Draw draw = userDraw();
+  const std::string name = form->name();
+  if (kBusyWindows.count(name)) {
+    // Only the end of the work closes a busy window: the editor ends what it was asked for. The
+    // same window may come up again at once for other work (a template save inside the follow-up).
+    if (attempt >= 1) {
+      const std::uint64_t outer = index_, outerDraws = userDraws_, showsBefore = busyShows_;
+      index_ = run_.nextIndex++;
+      userDraws_ = 0;
+      Request end;
+      end.word = "vectoreps";
+      perform(end, " (the editor ends its publish)");
+      index_ = outer;
+      userDraws_ = outerDraws;
+      if (form->visible() && busyShows_ == showsBefore && run_.checks.busyWindowsCanClose) {
+        throw Failure{"the editor ended its publish and the busy window " + name + " stays up"};
+      }
+    }
+    if (attempt > 12 && form->visible()) {
+      if (run_.checks.busyWindowsCanClose) throw Failure{"the busy window " + name + " waits modally for ever"};
+      form->unload();
+    }
+  } else {
+    std::vector<platform::Control*> clickable;
+    for (const auto& [control, object] : form->controls()) {
+      if (object->onClick && object->visible() && object->enabled()) clickable.push_back(object.get());
+    }
+    if (clickable.empty()) {
+      note("  the user closes " + name);
+      form->requestClose();  // an information window: its own close command
+    } else if (draw.chance(90)) {
+      platform::Control* control = clickable[static_cast<std::size_t>(draw.below(static_cast<int>(clickable.size())))];
+      note("  the user clicks " + name + "." + control->name());
+      const bool refusesOverwrite = control->name() == "cmdNo" && isOverwriteQuestion(*form);
+      control->click();
+      if (refusesOverwrite) protectRefused(lastDialogAnswer_);
+    } else {
+      const int key = draw.pick(std::vector<int>{13, 27, 'y', 'n', ' '});
+      note("  the user presses key " + std::to_string(key) + " on " + name);
+      form->keyPress(key);
+    }
+    if (attempt > 20 && form->visible()) throw Failure{"the window " + name + " does not close for its user"};
+  }
+  if (form->visible()) platform_->ui().post([this, form, attempt] { userActs(form, attempt + 1); }, 100 + draw.below(2000));
+}
+
+int Session::answerBox(const platform::headless::MessageBoxCall& box) {
+  ++run_.figures.boxes;
+  maybeNest(20);
+  Draw draw = userDraw();
+  int answer = platform::vbOK;
+  switch (box.style & 0xF) {
+    case platform::vbOKCancel: answer = draw.chance(50) ? platform::vbOK : platform::vbCancel; break;
+    case platform::vbYesNoCancel:
+      answer = draw.pick(std::vector<int>{platform::vbYes, platform::vbNo, platform::vbCancel});
+      break;
+    case platform::vbYesNo: answer = draw.chance(50) ? platform::vbYes : platform::vbNo; break;
+    default: break;
+  }
+  note("  the user answers " + std::to_string(answer) + " to the box \"" + visible(box.text, 80) + "\"");
+  return answer;
+}
+
+std::string Session::answerDialog(const platform::FileDialogRequest& request, bool save) {
+  ++run_.figures.dialogs;
+  Draw draw = userDraw();
+  if (draw.chance(15)) {
+    note("  the user cancels the dialog \"" + request.title + "\"");
+    return "";
+  }
+  const std::string docs = places_.tree + "/docs/";
+  std::string answer;
+  if (request.title == "Save File As") {
+    const std::string ext = draw.pick(std::vector<std::string>{".png", ".gif", ".jpg", ".eps", "", ".typed"});
+    answer = draw.chance(30) ? docs + "one.kvp" : docs + "out" + std::to_string(draw.below(4)) + ext;
+    lastPublishChoice_ = answer;
+  } else if (save) {
+    answer = draw.chance(30) ? docs + "one.kvp" : docs + "new" + std::to_string(draw.below(6)) + ".kvp";
+  } else {
+    answer = draw.pick(std::vector<std::string>{docs + "one.kvp", docs + "two.kvp", docs + "link.kvp",
+                                                places_.tree + "/LogoImages/seed.png", docs + "gone.kvp"});
+  }
+  if (draw.chance(10)) answer = insidePath(draw, places_);
+  lastDialogAnswer_ = answer;
+  forgetRefused(answer);
+  note("  the user answers the dialog \"" + request.title + "\" with \"" + visible(answer, 120) + "\"");
+  return answer;
+}
+
+// --- the editor ---
+
+void Session::readHostCommands() {
+  if (!app_ || !app_->has<emblemora::frmMain>()) return;
+  const auto& calls = editor().calls;
+  for (; hostCallsRead_ < calls.size(); ++hostCallsRead_) {
+    const auto& call = calls[hostCallsRead_];
+    if (call.operation == "SetVariable" && call.first == "commandVB") pendingCommand_ = call.second;
+    if (call.operation == "SetVariable" && call.first == "argsVB") pendingArgument_ = call.second;
+    if (call.operation == "TPlay" && call.first == "/Interaction") replyTo(pendingCommand_, pendingArgument_);
+  }
+}
+
+void Session::replyTo(const std::string& command, const std::string& argument) {
+  Draw draw = userDraw();
+  if (!draw.chance(65)) return;  // the editor does not always answer
+  const std::int64_t delay = 10 + draw.below(2500);
+  Request reply;
+  if (command == "show save") {
+    reply.word = "show save";
+    reply.args = argument + kSeparator + projectXml(draw);
+  } else if (kExportWords.count(command)) {
+    // The virtual printer delivers the page where the publish looks for it, then the editor reports.
+    const std::string page = places_.tree + "/Emblemora/bin/KvEPS/" + stemOf(lastPublishChoice_) + ".eps";
+    if (!lastPublishChoice_.empty()) platform_->ui().post([page] { writeFile(page, "%!PS-Adobe-3.0 EPSF-3.0\n"); }, delay / 2);
+    const int end = command == "dovector" ? 0 : draw.below(100);
+    if (end < 15) {
+      reply.word = "vectoreps";
+    } else if (end < 75) {
+      reply.word = "convertdata";
+      reply.args = std::to_string(10 + draw.below(1500)) + kSeparator + std::to_string(10 + draw.below(1500));
+    } else {
+      reply.source = Source::BitmapMovie;
+      reply.word = "publish" + (command == "doPublish" ? std::string("png") : command);
+      reply.args = kPictureBase64;
+    }
+  } else if (command == "show new onrelease") {
+    reply.word = "show new";
+  } else if (command == "saveastemplate") {
+    reply.word = "savetemplate";
+    reply.args = "thumb" + kSeparator + "<Templates><T name=\"x\"/></Templates>" + kSeparator + "T" +
+                 std::to_string(draw.below(5));
+  } else if (command == "showpublishoptions") {
+    reply.word = "show publish";
+  } else {
+    return;
+  }
+  later(reply, delay);
+}
+
+void Session::later(const Request& reply, std::int64_t delayMs) {
+  platform_->ui().post(
+      [this, reply] {
+        const std::uint64_t outer = index_, outerDraws = userDraws_;
+        index_ = run_.nextIndex++;
+        userDraws_ = 0;
+        ++run_.figures.replies;
+        perform(reply, " (the editor's answer)");
+        index_ = outer;
+        userDraws_ = outerDraws;
+      },
+      delayMs);
+}
+
+// --- what must hold ---
+
+void Session::checkAfterStep() {
+  for (Form* form : platform_->ui().visibleForms()) {
+    if (form->modal()) throw Failure{"the modal window " + form->name() + " is left open after its request"};
+  }
+  emblemora::frmMain& window = main();
+  const bool saving = app_->has<emblemora::frmSaving>() && app_->get<emblemora::frmSaving>().visible();
+  if (run_.checks.waitingActionsOnlyWithASave && window.waitingForSave() && !saving) {
+    throw Failure{"a waiting action is armed with no save running (publish " +
+                  std::to_string(window.bolPublishAfterSave) + ", open " + std::to_string(window.openWithSave) + ")"};
+  }
+  if (run_.checks.busyWindowsCanClose) checkBusyWindows();
+  if (run_.checks.refusedFilesUntouched) {
+    for (const auto& [path, state] : refused_) {
+      if (fileState(path) != state) throw Failure{"a file the user refused to overwrite was changed: " + path};
+    }
+  }
+  if (run_.checks.outsideUntouched) checkOutside();
+  mayChangeOutside_.clear();
+}
+
+// A busy window is up only while something is running whose end closes it.
+void Session::checkBusyWindows() {
+  if (app_->has<emblemora::frmGatherInformation>() && app_->get<emblemora::frmGatherInformation>().visible()) {
+    throw Failure{"the gathering window is up and nothing closes it"};
+  }
+  if (!(app_->has<emblemora::frmWait>() && app_->get<emblemora::frmWait>().visible())) return;
+  emblemora::frmMain& window = main();
+  const bool printing = app_->has<emblemora::frmSaveLogo>() && app_->get<emblemora::frmSaveLogo>().loaded() &&
+                        app_->get<emblemora::frmSaveLogo>().timer("Timer1").enabled();
+  const bool generating = window.timer("Timer2").enabled();
+  const bool exporting = window.CallFromSaveAsTemplate || window.CallfromEmailButton;
+  if (!printing && !generating && !exporting) throw Failure{"the busy window is up with nothing running to close it"};
+}
+
+bool Session::isOverwriteQuestion(Form& form) {
+  if (form.name() != "frmMessageBoxYN") return false;
+  return static_cast<emblemora::MessageBoxForm&>(form).Message() ==
+         app_->get<emblemora::modXml>().GetControlCaptions("msgYNFileOverwrite");
+}
+
+// Every file of the refused name, whatever its extension: a publish writes the format's own.
+void Session::protectRefused(const std::string& chosen) {
+  const fs::path folder = fs::path(chosen).parent_path();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().stem() == fs::path(chosen).stem()) refused_[entry.path().string()] = fileState(entry.path());
+  }
+}
+
+void Session::forgetRefused(const std::string& chosen) {
+  const fs::path folder = fs::path(chosen).parent_path(), stem = fs::path(chosen).stem();
+  for (auto it = refused_.begin(); it != refused_.end();) {
+    const fs::path path(it->first);
+    it = path.parent_path() == folder && path.stem() == stem ? refused_.erase(it) : std::next(it);
+  }
+}
+
+std::map<std::string, std::string> Session::outsideSnapshot() const {
+  std::map<std::string, std::string> entries;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(base_.root(), error); it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (error) break;
+    const std::string path = it->path().string();
+    if (path == places_.tree) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const auto status = it->symlink_status();
+    std::string state = std::to_string(static_cast<int>(status.type()));
+    if (status.type() == fs::file_type::regular) {
+      state += " " + std::to_string(it->file_size()) + " " +
+               std::to_string(fs::last_write_time(it->path()).time_since_epoch().count());
+    }
+    entries[path] = state;
+  }
+  return entries;
+}
+
+void Session::checkOutside() {
+  std::map<std::string, std::string> now = outsideSnapshot();
+  if (now == outside_) return;
+  std::set<std::string> changed;
+  for (const auto& [path, state] : now) {
+    auto it = outside_.find(path);
+    if (it == outside_.end() || it->second != state) changed.insert(path);
+  }
+  for (const auto& [path, state] : outside_) {
+    if (!now.count(path)) changed.insert(path);
+  }
+  outside_ = now;
+  for (const std::string& path : changed) {
+    if (!mayChangeOutside_.count(path)) throw Failure{"a file outside the program tree was touched: " + path};
+  }
+}
+
+std::size_t Session::errorLogSize() const {
+  std::error_code error;
+  const auto size = fs::file_size(places_.tree + "/Emblemora/Error.log", error);
+  return error ? 0 : static_cast<std::size_t>(size);
+}
+
+std::string Session::errorLogSince(std::size_t offset) const {
+  std::ifstream in(places_.tree + "/Emblemora/Error.log", std::ios::binary);
+  if (!in) return "";
+  in.seekg(static_cast<std::streamoff>(offset));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace soak
