@@ -148,7 +148,9 @@ TEST_F(BitmapPublishTest, PublishThatMakesNoTargetEndsAsAFailure) {
     ASSERT_EQ(ui().messageBoxes.size(), 1u);
     EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
     EXPECT_TRUE(boxMessages.empty()) << "no published message";
-    if (c.target != root()) EXPECT_FALSE(platform::fileExists(c.target));
+    if (c.target != root()) {
+      EXPECT_FALSE(platform::fileExists(c.target));
+    }
   }
   EXPECT_EQ(logEntries("frmMain\\ShockwaveFlash1_FSCommand"), 2) << "the bad Base64 and the stale picture";
 }

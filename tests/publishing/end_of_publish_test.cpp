@@ -199,6 +199,25 @@ TEST_F(EndOfPublishTest, ReportsWithNoPublishRunningChangeNoFile) {
   EXPECT_EQ(platform::readAnsiFile(root() + "/logo.png"), "kept");
 }
 
+TEST_F(EndOfPublishTest, TemplateSaveEndedByAPrinterReportFailsWithoutTellingTheEditor) {
+  for (const std::string word : {"convertdata", "vectoreps"}) {
+    SCOPED_TRACE(word);
+    main().CallFromSaveAsTemplate = true;
+    app().state.strPublishTarget = root() + "/cimg_T.jpg";
+    app().get<emblemora::frmWait>().show(false, nullptr);
+    ui().messageBoxes.clear();
+    const std::size_t sentBefore = sent().size();
+    fire(word, "600" + sep() + "400");
+    EXPECT_FALSE(busyUp());
+    EXPECT_FALSE(main().CallFromSaveAsTemplate);
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+    EXPECT_FALSE(platform::fileExists(root() + "/cimg_T.jpg"));
+    EXPECT_EQ(sent().size(), sentBefore) << "no \"templatecreated\"";
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+  }
+}
+
 TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
   app().state.bolAdminRights = false;
   fakeConvert("");

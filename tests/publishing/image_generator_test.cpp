@@ -190,7 +190,9 @@ TEST_F(ImageGeneratorTest, PollThatMakesNoTargetEndsAsAFailure) {
     ASSERT_EQ(ui().messageBoxes.size(), 1u);
     EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
     EXPECT_TRUE(boxMessages.empty()) << "no published message";
-    if (c.target != root()) EXPECT_FALSE(platform::fileExists(c.target));
+    if (c.target != root()) {
+      EXPECT_FALSE(platform::fileExists(c.target));
+    }
   }
 }
 
