@@ -9,7 +9,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(tree_folders
     flash flash/timages datasrc datasrc/ClipArts LogoImages XML/en-US
     Emblemora Emblemora/Xml Emblemora/Images Emblemora/bin Emblemora/bin/KvEPS Emblemora/working
-    Emblemora/SWF Emblemora/templates)
+    Emblemora/SWF Emblemora/templates Emblemora/Shapes/Graphics Emblemora/cliparts)
   foreach(folder IN LISTS tree_folders)
     file(MAKE_DIRECTORY "${TREE}/${folder}")
   endforeach()
@@ -32,6 +32,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
   if(PROGRAM)
     copy_unless_changed("${PROGRAM}" "${TREE}/Emblemora")
   endif()
+  # The virtual printer's installer in the program folder, the backend it installs in printer/.
+  if(PRINTER_INSTALLER)
+    copy_unless_changed("${PRINTER_INSTALLER}" "${TREE}/Emblemora")
+    file(MAKE_DIRECTORY "${TREE}/Emblemora/printer")
+    if("${PRINTER_BACKEND}" IS_NEWER_THAN "${TREE}/Emblemora/printer/emblemora")
+      file(COPY_FILE "${PRINTER_BACKEND}" "${TREE}/Emblemora/printer/emblemora")
+    endif()
+  endif()
+  if(IMAGEGEN)
+    copy_unless_changed("${IMAGEGEN}" "${TREE}/Emblemora")
+  endif()
   return()
 endif()
 
@@ -43,13 +54,29 @@ function(emblemora_define_program_tree)
   if(TARGET emblemora)
     set(program_argument "-DPROGRAM=$<TARGET_FILE:emblemora>")
   endif()
+  set(printer_arguments "")
+  if(TARGET EmblemoraPrinter)
+    set(printer_arguments "-DPRINTER_INSTALLER=$<TARGET_FILE:EmblemoraPrinter>"
+                          "-DPRINTER_BACKEND=$<TARGET_FILE:emblemora_cups_backend>")
+  endif()
+  set(imagegen_argument "")
+  if(TARGET ImageGen)
+    set(imagegen_argument "-DIMAGEGEN=$<TARGET_FILE:ImageGen>")
+  endif()
   add_custom_target(program_tree ALL
     COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument}
+            ${printer_arguments} ${imagegen_argument}
             -P "${CMAKE_SOURCE_DIR}/cmake/program_tree.cmake"
     COMMENT "Assembling the program tree in ${EMBLEMORA_TREE_DIR}"
     VERBATIM)
   if(TARGET emblemora)
     add_dependencies(program_tree emblemora)
+  endif()
+  if(TARGET EmblemoraPrinter)
+    add_dependencies(program_tree EmblemoraPrinter emblemora_cups_backend)
+  endif()
+  if(TARGET ImageGen)
+    add_dependencies(program_tree ImageGen)
   endif()
 endfunction()
 

@@ -59,7 +59,7 @@ void frmMain::AddClipArtKeyword(std::string& arguments) {
 
   platform::XmlDocument index;
   index.load(dataFolder + "KV_Logos.xml");
-  platform::XmlDocument list;
+  platform::XmlDocument list(platform::XmlKeep::Everything);
   for (const platform::XmlNode& category : index.documentElement().children()) {
     if (!namesCategory(category, request.category)) continue;
     for (const platform::XmlNode& listFile : category.children()) {

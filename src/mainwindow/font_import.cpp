@@ -40,11 +40,38 @@ std::string glyphList() {
 }
 
 // A value inside a single-quoted attribute: a face name or path must not end the attribute early.
-std::string attributeText(const std::string& value) {
-  std::string text = platform::replaceAll(value, "&", "&amp;");
-  text = platform::replaceAll(text, "<", "&lt;");
-  text = platform::replaceAll(text, "'", "&apos;");
-  return platform::replaceAll(text, "\"", "&quot;");
+// One pass into a new text: a name may be long.
+std::string attributeText(std::string_view value) {
+  std::string text;
+  text.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': text += "&amp;"; break;
+      case '<': text += "&lt;"; break;
+      case '\'': text += "&apos;"; break;
+      case '"': text += "&quot;"; break;
+      default: text += c;
+    }
+  }
+  return text;
+}
+
+// A font name becomes part of file names in the flash folder: it must not lead out of it.
+void requireNameInFlashFolder(const std::string& fontName) {
+  if (fontName.find('/') != std::string::npos || fontName.find("..") != std::string::npos ||
+      fontName.find('\0') != std::string::npos) {
+    throw platform::VbError(platform::vbBadFileName, "A font name may not name another folder");
+  }
+}
+
+// How plainly a face is its family's regular style: named so, or at least neither bold nor italic.
+int regularRank(const platform::FontStyle& style) {
+  static const char* const kRegularNames[] = {"regular", "book", "normal", "roman", "standard"};
+  const std::string name = platform::lcase(style.name);
+  for (const char* regular : kRegularNames) {
+    if (name == regular) return 2;
+  }
+  return style.name.empty() || style.bold || style.italic ? 0 : 1;
 }
 
 const char* const kMovieHead =
@@ -75,16 +102,11 @@ void frmMain::importSelectedFont(std::string& arguments) {
   std::vector<std::string> fields = platform::splitFields(arguments);
   if (fields.size() < 2) throw platform::VbError(platform::vbSubscriptOutOfRange, "The font request has no font list");
   const std::string& fontName = fields[0];
-  const std::string fontsFolder = platform::systemFontsFolder(app_.platform().system()) + "/";
+  requireNameInFlashFolder(fontName);
   if (!bolFontTableBuilt_) SaveFontSwf();
   const std::string& appPath = app_.state.AppPath;
   strBasePath = appPath.substr(0, appPath.rfind('/') + 1);
-
-  // The last file of that face wins; none leaves the library without a font file.
-  std::string fontPath;
-  for (std::size_t i = 0; i < arrFontNames.size(); ++i) {
-    if (arrFontNames[i] == fontName) fontPath = fontsFolder + arrFontFiles[i];
-  }
+  const std::string fontPath = fontFileOf(fontName);
 
   const std::string flashFolder = strBasePath + "flash/";
   writeSwfmillInput(flashFolder + "test", libraryInput(fontName, fontPath));
@@ -94,6 +116,19 @@ void frmMain::importSelectedFont(std::string& arguments) {
   writeSwfmillInput(flashFolder + "test_lib", importInput(fontName));
   runSwfmill(flashFolder + "test_lib.xml", flashFolder + fontName + "_lib.swf");
   WriteUserFontXML(fields[1]);
+}
+
+// The file of the face the user chose: the family's regular style, the last of equal ones; none
+// leaves the library without a font file.
+std::string frmMain::fontFileOf(const std::string& fontName) {
+  std::string fontPath;
+  int chosenRank = -1;
+  for (std::size_t i = 0; i < arrFontNames.size(); ++i) {
+    if (arrFontNames[i] != fontName || arrFontRegular[i] < chosenRank) continue;
+    chosenRank = arrFontRegular[i];
+    fontPath = platform::systemFontsFolder(app_.platform().system()) + "/" + arrFontFiles[i];
+  }
+  return fontPath;
 }
 
 // swfmill's result is not examined: the editor reloads its font list either way.
@@ -117,6 +152,7 @@ void frmMain::SaveFontSwf() {
   strFontList.clear();
   arrFontFiles.clear();
   arrFontNames.clear();
+  arrFontRegular.clear();
   for (const std::string& file : platform::listFilesBelow(folder)) {
     if (platform::lcase(platform::right(file, 3)) == "ttf") arrFontFiles.push_back(file);
   }
@@ -125,6 +161,7 @@ void frmMain::SaveFontSwf() {
     const std::string name = platform::replaceAll(face, "&", "And");
     strFontList += name + ",";
     arrFontNames.push_back(name);
+    arrFontRegular.push_back(regularRank(platform::FontFaceReader().style(folder + "/" + file)));
   }
   bolFontTableBuilt_ = true;
 }

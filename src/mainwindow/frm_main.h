@@ -250,8 +250,9 @@ class frmMain : public platform::Form {
   // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
   void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                       Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
-  // The end of a bitmap or generator publish: the publish dialog's common end, then no busy window.
-  void finishPublish();
+  // The end of a bitmap or generator publish: the publish dialog's common end when the target was
+  // written, its failed end otherwise; then no busy window.
+  void finishPublish(bool targetWritten);
   bool runConvert(const std::string& arguments);
   bool convertPlain(const std::string& target, const std::string& source);
 
@@ -309,6 +310,7 @@ class frmMain : public platform::Form {
   std::string strImageName;                // the last imported or cropped picture, no folder
   std::vector<std::string> arrFontFiles;   // installed TrueType files, relative to the fonts folder
   std::vector<std::string> arrFontNames;   // their face names, same index ("&" written "And")
+  std::vector<int> arrFontRegular;         // how plainly each is its family's regular style, same index
   std::string strFontList;                 // every face name followed by ","
   platform::ScreenPoint ptCursor;          // the cursor position at the picker's last tick
 
@@ -334,6 +336,7 @@ class frmMain : public platform::Form {
   std::string ConvertBGRToRGB(std::int32_t value);
 
   void runSwfmill(const std::string& input, const std::string& output);
+  std::string fontFileOf(const std::string& fontName);
   bool bolFontTableBuilt_ = false;
   // ---- end of picture import, clip-art keywords, colour picker and font import ----
 

@@ -152,7 +152,9 @@ void frmMain::SaveCropedImage(std::string& arguments) {
     if (!platform::trim(strImageFolder).empty() && !arguments.empty()) {
       const CropRequest crop = cropRequestOf(arguments);
       const std::string convert = platform::quotePath(app_.state.AppPath + "/bin/convert");
-      const std::string geometry = crop.width + "x" + crop.height + "+" + crop.x + "+" + crop.y;
+      // convert keeps a crop's offset in the picture's page; without +repage a crop of a cropped
+      // picture would cut the region asked for relative to the old page, smaller and shifted.
+      const std::string geometry = crop.width + "x" + crop.height + "+" + crop.x + "+" + crop.y + " +repage";
       if (!crop.name.empty()) {
         strBasePath = programParent(app_.state.AppPath);
         const std::string cropped = storedPictureName(timeDigits(localNow(app_)), crop.name, false);

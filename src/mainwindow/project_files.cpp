@@ -56,14 +56,14 @@ void frmMain::mnuSave(std::string& path) {
       return;
     }
     const std::string name = askProjectFile("Save Project");
-    if (name.empty()) {
-      // The user gave the save up, and with it whatever was waiting for it.
+    // A cancelled dialog or a No to replacing the chosen file: the user gave the save up, and with
+    // it whatever was waiting for it.
+    if (name.empty() || !confirmOverwrite(name)) {
       bolContinueAfterSave = false;
       dropWaitingActions();
       closeSavingWindow();
       return;
     }
-    if (!confirmOverwrite(name)) return;
     sendSave(name);
     bolSaveDone = true;
     app_.state.strCurrentProject = name;
@@ -95,8 +95,9 @@ bool frmMain::SaveIt(const std::string& reply) {
       return;
     }
     // Text the parser rejects leaves the document empty, and saving it fails before the
-    // file is touched; a written file replaces the old one whole.
-    platform::XmlDocument project;
+    // file is touched; a written file replaces the old one whole. The editor's text is kept as
+    // written, comments and all, in the encoding it declares.
+    platform::XmlDocument project(platform::XmlKeep::Everything);
     project.loadXML(xml);
     project.save(path);
     UpdateHistory(path);

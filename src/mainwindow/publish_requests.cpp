@@ -12,12 +12,20 @@ void frmMain::mnuPublishLogo() {
 
 void frmMain::showPublishDialog() { app_.get<frmSaveLogo>().show(false, nullptr); }
 
+// Only a printer publish waiting for its print is ended by the editor's reports; they write no file
+// otherwise. A template save waiting for its thumbnail gets no picture from them, so it ends as failed
+// instead of leaving its busy window up.
 void frmMain::onConvertData(const std::string& arguments) {
   frmSaveLogo& dialog = app_.get<frmSaveLogo>();
   dialog.strWidthHeight = arguments;
-  dialog.CreateImage();
+  if (dialog.PublishRunning()) return dialog.CreateImage();
+  if (CallFromSaveAsTemplate) dialog.FailPublish();
 }
 
-void frmMain::onVectorEps() { app_.get<frmSaveLogo>().RestorePrinter(); }
+void frmMain::onVectorEps() {
+  frmSaveLogo& dialog = app_.get<frmSaveLogo>();
+  if (dialog.PublishRunning()) return dialog.endVectorPublish();
+  if (CallFromSaveAsTemplate) dialog.FailPublish();
+}
 
 }  // namespace emblemora

@@ -46,7 +46,7 @@ void frmMain::ReteriveFileHistory() {
 void frmMain::UpdateHistory(const std::string& path) {
   logAndLeave(app_, "frmMain\\UpdateHistory", [&] {
     const std::string front = path;
-    platform::XmlDocument config;
+    platform::XmlDocument config(platform::XmlKeep::Everything);
     config.load(configPath(app_));
     const platform::XmlNode root = config.documentElement();
     // The bar goes back to its build state before the list is touched.

@@ -31,7 +31,8 @@ void frmMain::SaveTemplateFiles(const std::string& arguments) {
 
   const std::string list = root + "XML/en-US/LTemplate_XML.xml";
   const std::string listTwin = root + "XML/en-US/LTemplate_XML.txt";
-  if (platform::fileExists(list)) platform::deleteFile(list);
+  // The twin is written first and copied over the list, so a text that cannot be stored leaves the
+  // user's old list in place.
   platform::writeAnsiFile(listTwin, fields.at(1));
   platform::copyFile(listTwin, list, true);
 

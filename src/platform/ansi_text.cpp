@@ -46,8 +46,9 @@ void appendUtf8(std::string& out, char32_t code) {
   }
 }
 
-void writeBytes(const std::string& path, const std::string& bytes, std::ios::openmode mode) {
-  std::ofstream out(path, std::ios::binary | mode);
+void appendBytes(const std::string& path, const std::string& bytes) {
+  requireValidPath(path);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) throw VbError(folderExists(parentFolder(path)) ? vbPermissionDenied : vbPathNotFound);
   out << bytes;
   if (!out.flush()) throw VbError(vbPathFileAccessError);
@@ -88,6 +89,7 @@ std::string fromAnsi(std::string_view ansi) {
 }
 
 std::string readAnsiFile(const std::string& path) {
+  requireValidPath(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw VbError(fileExists(path) ? vbPermissionDenied : vbFileNotFound);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -95,11 +97,11 @@ std::string readAnsiFile(const std::string& path) {
 }
 
 void writeAnsiFile(const std::string& path, std::string_view utf8) {
-  writeBytes(path, toAnsi(utf8), std::ios::trunc);
+  writeFileAtomically(path, toAnsi(utf8));
 }
 
 void appendAnsiFile(const std::string& path, std::string_view utf8) {
-  writeBytes(path, toAnsi(utf8), std::ios::app);
+  appendBytes(path, toAnsi(utf8));
 }
 
 std::string_view nextLine(std::string_view& text) {

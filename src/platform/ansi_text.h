@@ -13,7 +13,7 @@ std::string fromAnsi(std::string_view ansi);
 
 // Reads a whole ANSI text file. Missing file: error 53.
 std::string readAnsiFile(const std::string& path);
-// Writes (replaces) a whole ANSI text file. Missing folder: error 76.
+// Writes (replaces) a whole ANSI text file, safely (writeFileAtomically). Missing folder: error 76.
 void writeAnsiFile(const std::string& path, std::string_view utf8);
 // Appends to an ANSI text file, creating it when missing.
 void appendAnsiFile(const std::string& path, std::string_view utf8);

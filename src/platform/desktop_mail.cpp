@@ -1,6 +1,7 @@
 #include "platform/desktop_mail.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -62,18 +63,103 @@ std::string defaultMailtoEntry() {
 
 }  // namespace
 
-std::string programOfDesktopEntry(const std::string& entry) {
-  std::string name = endsWith(entry, ".desktop") ? entry.substr(0, entry.size() - 8) : entry;
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name = name.substr(dot + 1);
-  return lcase(name);
+std::vector<std::string> desktopEntryFolders() {
+  std::vector<std::string> folders;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (dataHome && *dataHome) {
+    folders.push_back(std::string(dataHome) + "/applications");
+  } else if (home && *home) {
+    folders.push_back(std::string(home) + "/.local/share/applications");
+  }
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  const std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+  for (const std::string& dir : splitFields(dirs, ":")) {
+    if (!dir.empty()) folders.push_back(dir + "/applications");
+  }
+  return folders;
+}
+
+std::string programOfExecLine(const std::string& exec) {
+  std::vector<std::string> words(1);
+  bool quoted = false, inWord = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (quoted && c == '\\' && i + 1 < exec.size()) {
+      words.back() += exec[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) words.emplace_back();
+      inWord = false;
+    } else {
+      words.back() += c;
+      inWord = true;
+    }
+  }
+  if (!inWord) words.pop_back();
+  std::size_t first = 0;
+  // "env NAME=value ... program" starts the program with settings of its own.
+  if (first < words.size() && fileName(words[first]) == "env") {
+    ++first;
+    while (first < words.size() && words[first].find('=') != std::string::npos) ++first;
+  }
+  return first < words.size() ? fileName(words[first]) : "";
+}
+
+namespace {
+
+// The Exec value of the entry's main group; "" when it has none.
+std::string execOfEntryFile(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  bool inMainGroup = false;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (startsWith(line, "[")) {
+      inMainGroup = line == "[Desktop Entry]";
+    } else if (inMainGroup) {
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos && trim(line.substr(0, equals)) == "Exec") {
+        return trim(line.substr(equals + 1));
+      }
+    }
+  }
+  return "";
+}
+
+// Where an entry id may lie under one folder: as named, or with each dash read as a subfolder.
+std::vector<std::string> entryPathsUnder(const std::string& folder, const std::string& entryId) {
+  std::vector<std::string> paths{folder + "/" + entryId};
+  std::string relative = entryId;
+  for (std::size_t dash = relative.find('-'); dash != std::string::npos; dash = relative.find('-', dash + 1)) {
+    relative[dash] = '/';
+    paths.push_back(folder + "/" + relative);
+  }
+  return paths;
+}
+
+constexpr std::size_t kProcessNameLength = 15;
+
+}  // namespace
+
+std::string programOfDesktopEntry(const std::string& entryId, const std::vector<std::string>& folders) {
+  if (entryId.empty() || entryId.find("..") != std::string::npos) return "";
+  for (const std::string& folder : folders) {
+    for (const std::string& path : entryPathsUnder(folder, entryId)) {
+      if (!fileExists(path)) continue;
+      return programOfExecLine(execOfEntryFile(path)).substr(0, kProcessNameLength);
+    }
+  }
+  return "";
 }
 
 DesktopMail::DesktopMail(std::string draftFolder, std::string opener, std::string processName)
     : draftFolder_(std::move(draftFolder)), opener_(std::move(opener)), processName_(std::move(processName)) {}
 
 std::string DesktopMail::programProcessName() {
-  if (processName_.empty()) processName_ = programOfDesktopEntry(defaultMailtoEntry());
+  if (processName_.empty()) processName_ = programOfDesktopEntry(defaultMailtoEntry(), desktopEntryFolders());
   return processName_;
 }
 

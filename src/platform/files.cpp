@@ -5,8 +5,6 @@
 #include <fstream>
 #include <system_error>
 
-#include <unistd.h>
-
 #include "platform/errors.h"
 
 namespace fs = std::filesystem;
@@ -18,19 +16,26 @@ namespace {
   throw fs::filesystem_error("file operation", code);
 }
 
+bool validPath(const std::string& path) { return path.find('\0') == std::string::npos; }
+
 }  // namespace
+
+void requireValidPath(const std::string& path) {
+  if (!validPath(path)) throw VbError(vbBadFileName, "A file name may not hold a NUL character");
+}
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
+  return !path.empty() && validPath(path) && fs::is_regular_file(path, ec);
 }
 
 bool folderExists(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
+  return !path.empty() && validPath(path) && fs::is_directory(path, ec);
 }
 
 void createFolder(const std::string& path) {
+  requireValidPath(path);
   if (folderExists(path) || fileExists(path)) throw VbError(vbFileAlreadyExists);
   std::error_code ec;
   if (!fs::create_directory(path, ec)) {
@@ -40,12 +45,14 @@ void createFolder(const std::string& path) {
 }
 
 void createFolders(const std::string& path) {
+  requireValidPath(path);
   std::error_code ec;
   fs::create_directories(path, ec);
   if (ec) fail(ec);
 }
 
 void deleteFolder(const std::string& path) {
+  requireValidPath(path);
   if (!folderExists(path)) throw VbError(vbPathNotFound);
   std::error_code ec;
   fs::remove_all(path, ec);
@@ -53,24 +60,16 @@ void deleteFolder(const std::string& path) {
 }
 
 void deleteFile(const std::string& path) {
+  requireValidPath(path);
   if (!fileExists(path)) throw VbError(vbFileNotFound);
   std::error_code ec;
   fs::remove(path, ec);
   if (ec) fail(ec);
 }
 
-void copyFile(const std::string& from, const std::string& to, bool overwrite) {
-  if (!fileExists(from)) throw VbError(vbFileNotFound);
-  if (!overwrite && fs::exists(to)) throw VbError(vbFileAlreadyExists);
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    if (!folderExists(parentFolder(to))) throw VbError(vbPathNotFound);
-    fail(ec);
-  }
-}
-
 void moveFile(const std::string& from, const std::string& to) {
+  requireValidPath(from);
+  requireValidPath(to);
   if (!fileExists(from)) throw VbError(vbFileNotFound);
   if (fs::exists(to)) throw VbError(vbFileAlreadyExists);
   std::error_code ec;
@@ -79,6 +78,7 @@ void moveFile(const std::string& from, const std::string& to) {
 }
 
 long long fileLength(const std::string& path) {
+  requireValidPath(path);
   std::error_code ec;
   auto size = fs::file_size(path, ec);
   if (ec) fail(ec);
@@ -86,6 +86,7 @@ long long fileLength(const std::string& path) {
 }
 
 std::vector<std::string> listFiles(const std::string& folder) {
+  requireValidPath(folder);
   if (!folderExists(folder)) throw VbError(vbPathNotFound);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -96,6 +97,7 @@ std::vector<std::string> listFiles(const std::string& folder) {
 }
 
 std::vector<std::string> listFilesBelow(const std::string& folder) {
+  requireValidPath(folder);
   if (!folderExists(folder)) throw VbError(vbPathNotFound);
   std::vector<std::string> paths;
   // An unreadable subfolder is passed over rather than hiding the rest of the tree.
@@ -121,31 +123,6 @@ std::string fileName(const std::string& path) {
 std::string joinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-void writeFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string folder = parentFolder(path);
-  if (!folder.empty() && !folderExists(folder)) throw VbError(vbPathNotFound);
-  std::string twin = path + ".saving-" + std::to_string(::getpid());
-  {
-    std::ofstream out(twin, std::ios::binary | std::ios::trunc);
-    if (!out) throw VbError(vbPermissionDenied);
-    out << bytes;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(twin, ignored);
-      throw VbError(vbPathFileAccessError);
-    }
-  }
-  std::error_code ec;
-  fs::rename(twin, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(twin, ignored);
-    fail(ec);
-  }
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@ void createFolder(const std::string& path);  // the parent must exist (error 76 
 void createFolders(const std::string& path);  // every missing level
 void deleteFolder(const std::string& path);   // with all its contents; missing: error 76
 void deleteFile(const std::string& path);     // missing: error 53
-// Copies one file; an existing target is replaced only when `overwrite` (error 58 otherwise).
+// Copies one file; an existing target is replaced only when `overwrite` (error 58 otherwise), and
+// then as writeFileAtomically replaces it.
 void copyFile(const std::string& from, const std::string& to, bool overwrite = true);
 void moveFile(const std::string& from, const std::string& to);
 long long fileLength(const std::string& path);
@@ -25,8 +26,14 @@ std::string parentFolder(const std::string& path);  // without trailing slash
 std::string fileName(const std::string& path);
 std::string joinPath(const std::string& folder, const std::string& name);
 
-// Writes bytes to a file atomically: a temporary twin in the same folder is renamed over the target,
-// so an existing file is never left half-written.
+// A path holding a NUL character would reach the system cut short, naming another file: error 52.
+// Every operation here refuses such a path before any system call; the two tests answer False.
+void requireValidPath(const std::string& path);
+
+// The one way every writer replaces a file's content. The bytes go to a twin in the target's folder,
+// reach the disk, and only then is the twin renamed over the target, so an existing file is never left
+// half-written. A symbolic link is followed (its target gets the bytes, the link stays a link); an
+// existing file keeps its mode; a file the user may not write is left as it was (error 70).
 void writeFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace platform

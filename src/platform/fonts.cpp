@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 constexpr FT_UShort kFamilyNameId = 1;
+constexpr FT_UShort kSubfamilyNameId = 2;
 constexpr FT_UShort kEnglishUnitedStates = 0x409;
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -43,14 +44,14 @@ std::string utf16beToUtf8(const FT_Byte* bytes, FT_UInt length) {
   return out;
 }
 
-// The family name as Windows reads it: the Unicode record of the name table, US English first.
-std::string windowsFamilyName(FT_Face face) {
+// A name as Windows reads it: the Unicode record of the name table, US English first.
+std::string windowsName(FT_Face face, FT_UShort nameId) {
   std::string anyLanguage;
   const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
   for (FT_UInt i = 0; i < count; ++i) {
     FT_SfntName name;
     if (FT_Get_Sfnt_Name(face, i, &name) != 0) continue;
-    if (name.platform_id != TT_PLATFORM_MICROSOFT || name.name_id != kFamilyNameId) continue;
+    if (name.platform_id != TT_PLATFORM_MICROSOFT || name.name_id != nameId) continue;
     if (name.encoding_id != TT_MS_ID_UNICODE_CS && name.encoding_id != TT_MS_ID_UCS_4) continue;
     std::string text = utf16beToUtf8(name.string, name.string_len);
     if (name.language_id == kEnglishUnitedStates) return text;
@@ -80,11 +81,24 @@ std::string FontFaceReader::faceName(const std::string& path) const {
   if (!library_) return "";
   FT_Face face = nullptr;
   if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) return "";
-  std::string name = windowsFamilyName(face);
+  std::string name = windowsName(face, kFamilyNameId);
   // Fonts without a Windows name record: FreeType's own reading of the family.
   if (name.empty() && face->family_name) name = face->family_name;
   FT_Done_Face(face);
   return name;
+}
+
+FontStyle FontFaceReader::style(const std::string& path) const {
+  FontStyle style;
+  if (!library_) return style;
+  FT_Face face = nullptr;
+  if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) return style;
+  style.name = windowsName(face, kSubfamilyNameId);
+  if (style.name.empty() && face->style_name) style.name = face->style_name;
+  style.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  style.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  FT_Done_Face(face);
+  return style;
 }
 
 }  // namespace platform

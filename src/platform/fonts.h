@@ -12,6 +12,14 @@ namespace platform {
 // Debian keeps its fonts in subfolders of it, one per package.
 std::string systemFontsFolder(SystemInfo& system);
 
+// The style of a font file's face: its subfamily name as Windows reads it ("Regular", "Bold",
+// "Oblique", ...) and FreeType's reading of its weight and slant.
+struct FontStyle {
+  std::string name;
+  bool bold = false;
+  bool italic = false;
+};
+
 // Reads face names from font files. One FreeType library for the object's life.
 class FontFaceReader {
  public:
@@ -22,6 +30,8 @@ class FontFaceReader {
 
   // The family (face) name of the first face in the font file; "" when the file is no readable font.
   std::string faceName(const std::string& path) const;
+  // The style of the first face in the font file; an empty name when the file is no readable font.
+  FontStyle style(const std::string& path) const;
 
  private:
   void* library_ = nullptr;  // FT_Library, kept out of this header

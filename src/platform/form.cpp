@@ -221,6 +221,7 @@ FlashControl& Form::movie(const std::string& name) {
 Control& Form::addControl(const std::string& name, ControlKind kind, const std::string& caption) {
   auto control = std::make_unique<Control>(*this, name, kind);
   control->setCaption(caption);
+  control->designOrder_ = static_cast<int>(controls_.size());
   Control& ref = *control;
   controls_[name] = std::move(control);
   return ref;

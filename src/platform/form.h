@@ -18,6 +18,12 @@ class Ui;
 
 enum class ControlKind { Label, Image, OptionButton, CheckBox, Frame, TextBox };
 
+// A cursor picture shown while the mouse is over a control; the hot spot is the pixel that points.
+struct MouseIcon {
+  std::string picture;  // "" for the usual pointer
+  int hotX = 0, hotY = 0;
+};
+
 // Geometry is in twips (15 to a pixel on a 96 dpi screen).
 inline constexpr int kTwipsPerPixel = 15;
 
@@ -49,6 +55,14 @@ class Control {
   int left = 0, top = 0, width = 1200, height = 300;
   std::string tag;          // free text the window's code keeps with the control
   std::string toolTipText;  // shown while the mouse rests on the control
+  // The look set at design time.
+  bool stretch = false;  // a picture fills the control instead of keeping its own size
+  bool fontBold = false, fontUnderline = false;
+  double fontSize = 0;          // points; 0 keeps the usual size
+  std::uint32_t foreColor = 0;  // text colour as 0xBBGGRR, like the form's backColor; 0 keeps the usual
+  MouseIcon mouseIcon;
+  // Controls are stacked in the order the design adds them: a later one lies in front.
+  int designOrder() const { return designOrder_; }
 
   // The click and double-click handlers the window's code installs.
   std::function<void()> onClick;
@@ -66,6 +80,8 @@ class Control {
   std::string caption_, picture_, fontName_;
   bool visible_ = true, enabled_ = true;
   int value_ = 0;
+  int designOrder_ = 0;
+  friend class Form;
 };
 
 class Timer {

@@ -19,7 +19,7 @@ void MenuControl::add(const std::string& parent, const std::string& key, int kin
   item.enabled = enabled;
   item.visible = visible;
   items_.push_back(item);
-  changed();
+  changed({MenuChange::Items});
 }
 
 std::int32_t MenuControl::idOfKey(const std::string& key) const {
@@ -55,10 +55,10 @@ std::string MenuControl::caption(const MenuRef& ref) const {
 }
 
 void MenuControl::setCaption(const MenuRef& ref, const std::string& caption) {
-  if (MenuItem* item = find(ref)) {
-    item->caption = caption;
-    changed();
-  }
+  MenuItem* item = find(ref);
+  if (!item || item->caption == caption) return;
+  item->caption = caption;
+  changed({MenuChange::Item, item->id});
 }
 
 std::string MenuControl::text(const MenuRef& ref) const {
@@ -67,10 +67,10 @@ std::string MenuControl::text(const MenuRef& ref) const {
 }
 
 void MenuControl::setEnabled(const MenuRef& ref, bool enabled) {
-  if (MenuItem* item = find(ref)) {
-    item->enabled = enabled;
-    changed();
-  }
+  MenuItem* item = find(ref);
+  if (!item || item->enabled == enabled) return;
+  item->enabled = enabled;
+  changed({MenuChange::Item, item->id});
 }
 
 bool MenuControl::enabled(const MenuRef& ref) const {
@@ -84,20 +84,22 @@ int MenuControl::checked(const MenuRef& ref) const {
 }
 
 void MenuControl::setChecked(const MenuRef& ref, int checked) {
-  if (MenuItem* item = find(ref)) {
-    item->checked = checked;
-    changed();
-  }
+  MenuItem* item = find(ref);
+  if (!item || item->checked == checked) return;
+  item->checked = checked;
+  changed({MenuChange::Item, item->id});
 }
 
 void MenuControl::clear() {
   items_.clear();
-  changed();
+  changed({MenuChange::Items});
 }
 
 void MenuControl::setColor(int index, std::uint32_t rgb) {
-  colors_.at(static_cast<std::size_t>(index)) = rgb;
-  changed();
+  std::uint32_t& color = colors_.at(static_cast<std::size_t>(index));
+  if (color == rgb) return;
+  color = rgb;
+  changed({MenuChange::Colors});
 }
 
 std::vector<const MenuItem*> MenuControl::childrenOf(const std::string& parentKey) const {
@@ -127,7 +129,7 @@ void MenuControl::click(const MenuRef& ref) {
   std::int32_t id = item->id;
   if (item->kind == kMenuCheck) {
     item->checked = item->checked ? 0 : 1;
-    changed();
+    changed({MenuChange::Item, id});
   }
   if (clickHandler_) clickHandler_(id);
 }
@@ -143,8 +145,8 @@ bool MenuControl::pressShortcut(int modifiers, int virtualKey) {
   return false;
 }
 
-void MenuControl::changed() {
-  if (changedHandler_) changedHandler_();
+void MenuControl::changed(const MenuChange& change) {
+  if (changedHandler_) changedHandler_(change);
 }
 
 }  // namespace platform

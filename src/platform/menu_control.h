@@ -52,6 +52,13 @@ struct MenuStyle {
   bool shadow = true;
 };
 
+// What a change of the model touched: the items themselves (added, cleared), one item's caption,
+// mark or enabled state, or the colours.
+struct MenuChange {
+  enum Kind { Items, Item, Colors } kind;
+  std::int32_t id = 0;  // the item, for Item
+};
+
 class MenuControl {
  public:
   MenuStyle style;
@@ -85,19 +92,20 @@ class MenuControl {
   bool choosable(const MenuRef& ref) const;
 
   void onItemClick(std::function<void(std::int32_t id)> handler) { clickHandler_ = std::move(handler); }
-  // Told after every change, so a drawn menu bar can follow the model.
-  void onChanged(std::function<void()> handler) { changedHandler_ = std::move(handler); }
+  // Told after every change, so a drawn menu bar can follow the model. Writing the value a property
+  // already holds is no change.
+  void onChanged(std::function<void(const MenuChange&)> handler) { changedHandler_ = std::move(handler); }
 
  private:
   MenuItem* find(const MenuRef& ref);
   const MenuItem* find(const MenuRef& ref) const;
-  void changed();
+  void changed(const MenuChange& change);
 
   std::vector<MenuItem> items_;
   std::int32_t nextId_ = 1;
   std::array<std::uint32_t, 5> colors_{};
   std::function<void(std::int32_t)> clickHandler_;
-  std::function<void()> changedHandler_;
+  std::function<void(const MenuChange&)> changedHandler_;
 };
 
 }  // namespace platform

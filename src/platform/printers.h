@@ -34,6 +34,8 @@ class Printers {
   virtual std::optional<std::string> defaultDeviceEntry() = 0;
   // Makes the named printer the default. Unknown printer or no right to change it: VbError.
   virtual void setDefaultPrinter(const std::string& deviceName) = 0;
+  // Leaves the user with no default printer of their own choosing.
+  virtual void clearDefaultPrinter() = 0;
 
   // Opens a printer with the desired access (0: what the user may do anyway); 0 when it cannot.
   virtual PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) = 0;
@@ -54,6 +56,13 @@ class Printers {
   virtual std::int16_t currentPaperSize() = 0;
   virtual void setCurrentOrientation(std::int16_t orientation) = 0;
   virtual void setCurrentPaperSize(std::int16_t paperSize) = 0;
+
+  // Jobs of a printer that keeps what it prints (the virtual printer), this user's only.
+  // Moves the oldest finished job to `path`, whole or not at all; false when none has arrived.
+  // Cheap enough to ask every 10 ms while a publish prints.
+  virtual bool takePrintedJob(const std::string& deviceName, const std::string& path) = 0;
+  // Drops this user's finished jobs of the printer: printed before a publish, they belong to none.
+  virtual void discardPrintedJobs(const std::string& deviceName) = 0;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -64,23 +65,55 @@ std::string quotePath(const std::string& path) {
   return "\"" + body + "\"";
 }
 
+namespace {
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// Waits for the child's end on a thread of its own, which ends with it.
+void reapWhenEnded(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+struct ChildProcess::State {
+  explicit State(pid_t child) : pid(child) {}
+  ~State() {
+    if (!exitCode) reapWhenEnded(pid);
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+
+  pid_t pid;
+  std::optional<int> exitCode;
+};
+
+ChildProcess::ChildProcess(pid_t pid) : state_(std::make_shared<State>(pid)) {}
+
+pid_t ChildProcess::pid() const { return state_->pid; }
+
+std::optional<int> ChildProcess::exitCode() const { return state_->exitCode; }
+
 int ChildProcess::wait() {
-  if (exitCode_) return *exitCode_;
+  if (state_->exitCode) return *state_->exitCode;
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0) {
+  while (::waitpid(state_->pid, &status, 0) < 0) {
     if (errno != EINTR) throw VbError(vbPathFileAccessError, "The child process could not be awaited");
   }
-  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return *exitCode_;
+  state_->exitCode = exitCodeOf(status);
+  return *state_->exitCode;
 }
 
 bool ChildProcess::running() {
-  if (exitCode_) return false;
+  if (state_->exitCode) return false;
   int status = 0;
-  pid_t done = ::waitpid(pid_, &status, WNOHANG);
+  pid_t done = ::waitpid(state_->pid, &status, WNOHANG);
   if (done == 0) return true;
-  if (done == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  else exitCode_ = -1;
+  state_->exitCode = done == state_->pid ? exitCodeOf(status) : -1;
   return false;
 }
 

@@ -1,6 +1,7 @@
 // Child processes started from a command line, without a shell.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,22 +23,23 @@ struct ProcessOptions {
   bool highPriority = false;  // raised scheduling priority where the user may raise it
 };
 
-// A started child. Destroying the object does not stop the child.
+// A started child. Copies share it. Letting the last copy go does not stop the child; a child nobody
+// awaited is reaped when it ends, so programs started without waiting leave no zombie.
 class ChildProcess {
  public:
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
-  pid_t pid() const { return pid_; }
+  explicit ChildProcess(pid_t pid);
+  pid_t pid() const;
   // Blocks until the child has ended; the exit code (128 + signal for a killed child).
   int wait();
   // True while the child runs (reaps it when it has ended).
   bool running();
   // Blocks at most `milliseconds` for the child to end; true once it has ended.
   bool waitFor(int milliseconds);
-  std::optional<int> exitCode() const { return exitCode_; }
+  std::optional<int> exitCode() const;
 
  private:
-  pid_t pid_;
-  std::optional<int> exitCode_;
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 // Starts the program named by the command line's first argument (a trailing ".exe" is dropped,

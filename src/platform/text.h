@@ -29,7 +29,7 @@ std::string mid(std::string_view text, long long start, long long length);
 std::string mid(std::string_view text, long long start);
 std::string left(std::string_view text, std::size_t length);
 std::string right(std::string_view text, std::size_t length);
-std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);

@@ -1,11 +1,14 @@
 #include "platform/xml.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <pugixml.hpp>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/xml_encoding.h"
 
 namespace platform {
 namespace {
@@ -156,39 +159,50 @@ XmlNode XmlNode::selectSingleNode(const std::string& xpath) const {
 std::string XmlNode::base64Value() const { return base64Decode(text()); }
 void XmlNode::setBase64Value(const std::string& bytes) { setText(base64Encode(bytes)); }
 
-XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+XmlDocument::XmlDocument(XmlKeep keep) : keep_(keep), doc_(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::parse(const std::string& text, bool detectEncoding) {
+  doc_->reset();
+  const unsigned options = keep_ == XmlKeep::Everything ? pugi::parse_full | pugi::parse_ws_pcdata
+                                                        : pugi::parse_default | pugi::parse_declaration;
+  const pugi::xml_encoding encoding = detectEncoding ? pugi::encoding_auto : pugi::encoding_utf8;
+  pugi::xml_parse_result result = doc_->load_buffer(text.data(), text.size(), options, encoding);
+  if (!result || !doc_->document_element()) {
+    doc_->reset();
+    return false;
+  }
+  return true;
+}
 
 bool XmlDocument::load(const std::string& path) {
   doc_->reset();
   if (!fileExists(path)) return false;
-  pugi::xml_parse_result result = doc_->load_file(path.c_str(), pugi::parse_default | pugi::parse_declaration);
-  if (!result || !doc_->document_element()) {
-    doc_->reset();
-    return false;
-  }
-  return true;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (std::optional<std::string> text = decodeDeclaredEncoding(bytes)) return parse(*text, false);
+  return parse(bytes, true);
 }
 
 bool XmlDocument::loadXML(const std::string& text) {
-  doc_->reset();
-  pugi::xml_parse_result result = doc_->load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration);
-  if (!result || !doc_->document_element()) {
+  // The parser would stop at a NUL and keep the text before it as the whole document.
+  if (text.find('\0') != std::string::npos) {
     doc_->reset();
     return false;
   }
-  return true;
+  return parse(text, false);
 }
 
 std::string XmlDocument::xml() const {
   std::ostringstream out;
-  doc_->save(out, "\t", pugi::format_raw);
+  doc_->save(out, "\t", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return out.str();
 }
 
 void XmlDocument::save(const std::string& path) const {
   if (isEmpty()) throw VbError(vbInvalidProcedureCall, "The document is empty");
-  writeFileAtomically(path, xml());
+  writeFileAtomically(path, encodeDeclaredEncoding(xml()));
 }
 
 bool XmlDocument::isEmpty() const { return !doc_->document_element(); }

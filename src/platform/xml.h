@@ -56,19 +56,26 @@ class XmlNode {
   std::unique_ptr<pugi::xml_node> node_;
 };
 
+// What a load keeps: the data (elements, attributes, text) of a document the system reads, or every
+// node as written (comments, processing instructions, DOCTYPE, white space) of one it writes back.
+enum class XmlKeep { Data, Everything };
+
 class XmlDocument {
  public:
-  XmlDocument();
+  explicit XmlDocument(XmlKeep keep = XmlKeep::Data);
   ~XmlDocument();
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // Replace the content; false (document left empty) when the file is missing or malformed.
+  // Replace the content; false (document left empty) when the file is missing or malformed. A file
+  // is read in the encoding its declaration names; a text is UTF-8, and one holding a NUL character
+  // is not well-formed.
   bool load(const std::string& path);
   bool loadXML(const std::string& text);
-  // Writes the document. Failures throw; an existing file is replaced whole or not at all.
+  // Writes the document in the encoding its declaration names (writeFileAtomically): failures throw,
+  // an existing file is replaced whole or not at all. No declaration is added.
   void save(const std::string& path) const;
-  std::string xml() const;
+  std::string xml() const;  // UTF-8
 
   bool isEmpty() const;
   // The document element; null when the document is empty.
@@ -78,6 +85,9 @@ class XmlDocument {
   XmlNode selectSingleNode(const std::string& xpath) const;
 
  private:
+  bool parse(const std::string& text, bool detectEncoding);
+
+  XmlKeep keep_;
   std::unique_ptr<pugi::xml_document> doc_;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/xml.h"
 #include "publishing/frm_save_logo.h"
 #include "publishing/movie_invoke.h"
+#include "publishing/publish_checks.h"
 
 namespace emblemora {
 
@@ -87,8 +88,10 @@ void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::s
 void frmMain::publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                              Converter first, Converter second, bool secondFromTarget) {
   std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
-  // Text that is not Base64 makes no picture; it is logged, and the publish still ends.
-  logAndLeave(app_, kTag, [&] {
+  // Text that is not Base64 makes no picture; it is logged, and the publish ends as a failure.
+  const bool ran = logAndLeave(app_, kTag, [&] {
+    // A file already under the target's name must not pass for the picture this publish makes.
+    if (!target.empty() && platform::fileExists(target)) platform::deleteFile(target);
     const std::string bytes = DecodeBase64(base64);
     bool append = false;
     if (!FileWriteBinary(bytes, path, append) || first == nullptr) return;
@@ -97,11 +100,16 @@ void frmMain::publishPicture(const std::string& base64, std::string& target, con
     std::string secondSource = secondFromTarget ? target : path;
     (this->*second)(target, secondSource);
   });
-  finishPublish();
+  finishPublish(ran && publishedFileWritten(target));
 }
 
-void frmMain::finishPublish() {
-  app_.get<frmSaveLogo>().RestorePrinter();
+void frmMain::finishPublish(bool targetWritten) {
+  frmSaveLogo& dialog = app_.get<frmSaveLogo>();
+  if (targetWritten) {
+    dialog.RestorePrinter();
+  } else {
+    dialog.FailPublish();
+  }
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }
 

@@ -5,6 +5,7 @@
 #include "common/busy_windows.h"
 #include "common/error_log.h"
 #include "mainwindow/frm_main.h"
+#include "platform/files.h"
 #include "platform/mail.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -25,8 +26,16 @@ void frmMain::mnuSendAsEmail() {
     step([&] { SendMail_Click(); });
     return;
   }
+  // The previous mail's picture goes first: an export that fails must not leave it to be attached.
+  const std::string picture = app_.state.AppPath + "/bin/logo.jpg";
+  if (!step([&] {
+        if (platform::fileExists(picture)) platform::deleteFile(picture);
+      })) {
+    CallfromEmailButton = false;
+    return;
+  }
   step([&] { app_.get<frmWait>().show(false, nullptr); });
-  step([&] { app_.state.strPublishTarget = app_.state.AppPath + "/bin/logo.jpg"; });
+  step([&] { app_.state.strPublishTarget = picture; });
   // The export ends in the publish's common end, which sees CallfromEmailButton and mails the picture.
   step([&] { toFlash("jpg", "True"); });
 }

@@ -6,6 +6,7 @@
 
 #include "common/error_log.h"
 #include "common/language.h"
+#include "common/stored_pictures.h"
 
 namespace emblemora {
 namespace {
@@ -28,17 +29,19 @@ frmSaveLogo::frmSaveLogo(App& app) : Form(app.ui(), "frmSaveLogo", "Emblemora  "
 void frmSaveLogo::Design() {
   setDesignSize(6750, 4740);
   backColor = 0xE1EEF6;  // RGB(246,238,225) as 0xBBGGRR
+  setPicture(storedPicture(app_, "publish_background.gif"));
   platform::Control& title = place(addControl("lblSaveFileFormat", platform::ControlKind::Label, "Publish Logo"),
                                    240, 120, 4000, 360);
   title.setFontName(kFont);
+  title.foreColor = 0xBFE2FF;  // RGB(255,226,191) as 0xBBGGRR
   designFormats();
   designSizes();
-  place(addControl("lblPublish", platform::ControlKind::Label, "Publish"), 2040, 4200, 1200, 360).onClick = [this] {
-    lblPublish_Click();
-  };
-  place(addControl("lblCancel", platform::ControlKind::Label, "Cancel"), 3480, 4200, 1200, 360).onClick = [this] {
-    imgCancel_Click();
-  };
+  platform::Control& publish = place(addControl("lblPublish", platform::ControlKind::Label, "Publish"), 2040, 4200, 1200, 360);
+  publish.mouseIcon = handPointer(app_);
+  publish.onClick = [this] { lblPublish_Click(); };
+  platform::Control& cancel = place(addControl("lblCancel", platform::ControlKind::Label, "Cancel"), 3480, 4200, 1200, 360);
+  cancel.mouseIcon = handPointer(app_);
+  cancel.onClick = [this] { imgCancel_Click(); };
   addTimer("Timer1", 10, false).onTick = [this] { Timer1_Timer(); };
 }
 
@@ -56,6 +59,7 @@ void frmSaveLogo::designFormats() {
                                       360 + kCells[index][1] * 1140, 1140 + kCells[index][0] * 450, 1100, 300);
     option.container = "frmFormat";
     option.setFontName(kFont);
+    option.mouseIcon = handPointer(app_);
     if (index == 2) option.setValue(1);  // the stored state: JPG, selected before any handler exists
     option.onClick = [this, index] { optExtension_Click(index); };
   }

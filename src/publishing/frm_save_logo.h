@@ -36,6 +36,13 @@ class frmSaveLogo : public platform::Form {
   std::string GetDefaultPrinter12();
   // The end of every publish path: busy window closed, default printer restored, follow-up shown.
   void RestorePrinter();
+  // "vectoreps": the print is the target itself; ends the publish once it is there.
+  void endVectorPublish();
+  // The end of a publish that made no file: the failure message, the busy window closed, the
+  // default printer restored, and no follow-up.
+  void FailPublish();
+  // Whether a printer publish has asked the editor to print and has not ended yet.
+  bool PublishRunning() const { return m_bolPrinting; }
   // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
   std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
   // Brings the window of the fixed title forward when one exists.
@@ -79,10 +86,15 @@ class frmSaveLogo : public platform::Form {
   void ClosePrintDialog();
   void answerSavePrintOutput(const std::string& printPath);
   std::string PrintPath();
+  void takePrintedJob();
+  bool awaitPrintedJob();
+  void failWithoutPrint();
 
   // Default printer.
   std::optional<std::string> GetDefaultPrinter();
   bool SetDefaultPrinter(std::string name);
+  void restoreDefaultPrinter();
+  static bool isVirtualPrinter(const std::string& deviceName);
 
   // End of a publish.
   std::string cropCommand(const std::string& geometry);
@@ -90,6 +102,7 @@ class frmSaveLogo : public platform::Form {
   void resizeTarget(const std::string& width, const std::string& height);
   void runFollowUp();
   void endFailedPublish();
+  void forgetTarget();
   std::string printedEpsPath();
   std::string targetPath() const { return m_strFolder + m_strFileTitle; }
 
@@ -98,7 +111,10 @@ class frmSaveLogo : public platform::Form {
   std::string m_strFolder;         // the target's folder, ending in "/"
   std::string m_strDotlessI;       // U+0131 for the Turkish dialog captions
   std::string m_strDefaultPrinter;  // the default printer before the publish
+  bool m_bolNoDefaultPrinter = false;  // the last printer publish found no default printer
+  std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
+  bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
 
   App& app_;
 };

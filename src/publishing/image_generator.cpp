@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "publishing/publish_checks.h"
 
 namespace emblemora {
 
@@ -54,6 +55,9 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   const std::string input = appPath + "/bin/test.xml";
   const std::string inputTwin = appPath + "/bin/test.txt";
   if (platform::fileExists(input)) platform::deleteFile(input);
+  // A picture an earlier request left behind would be taken for this logo's.
+  const std::string output = appPath + "/bin/test.png";
+  if (platform::fileExists(output)) platform::deleteFile(output);
   platform::writeAnsiFile(inputTwin, fields[0]);
   platform::copyFile(inputTwin, input, true);
 
@@ -61,7 +65,7 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   // sends can add arguments of its own.
   const std::string width = platform::decimalText(sngMovieWidth);
   const std::string height = platform::decimalText(sngMovieHeight);
-  const std::string files = input + "," + appPath + "/bin/test.png,";
+  const std::string files = input + "," + output + ",";
   std::string generatorArgument;
   if (last == 3) generatorArgument = files + "dpi," + fields[1] + "," + fields[1] + "," + width + "," + height;
   if (last == 6) generatorArgument = files + "size," + fields[3] + "," + fields[4] + "," + width + "," + height;
@@ -84,36 +88,42 @@ void frmMain::RequestImageGen(const std::string& arguments) {
 }
 
 void frmMain::Timer2_Timer() {
-  logAndLeave(app_, "frmMain\\Timer2_Timer", [&] {
-    std::string target = app_.state.strPublishTarget;
-    std::string picture = app_.state.AppPath + "/bin/test.png";
+  constexpr const char* kTag = "frmMain\\Timer2_Timer";
+  std::string target = app_.state.strPublishTarget;
+  std::string picture = app_.state.AppPath + "/bin/test.png";
+  bool found = false;
+  // Once the picture is found, any failure ends the publish: nothing else would close the busy window.
+  const bool converted = logAndLeave(app_, kTag, [&] {
     platform::Timer& poll = timer("Timer2");
     if (!platform::fileExists(picture)) {
       poll.setInterval(kNextPollMs);  // no time limit: the generator may take as long as it needs
       return;
     }
+    found = true;
     poll.setEnabled(false);
+    // A file already under the target's name must not pass for the picture this publish makes.
+    if (platform::fileExists(target)) platform::deleteFile(target);
 
-    bool converted = false;
+    bool done = false;
     if (strPublishFormat == "bmp") {
-      converted = ConvertToBmp(target, picture);
+      done = ConvertToBmp(target, picture);
     } else if (strPublishFormat == "png") {
-      converted = ConvertImageWithSize(target, picture);
+      done = ConvertImageWithSize(target, picture);
     } else if (strPublishFormat == "pdf") {
-      converted = ConvertDpiToPdf(target, picture);
+      done = ConvertDpiToPdf(target, picture);
     } else if (strPublishFormat == "jpg") {
-      converted = ConvertToJpg(target, picture);
+      done = ConvertToJpg(target, picture);
     } else if (strPublishFormat == "tiff") {
-      converted = ConvertToTiff(target, picture);
+      done = ConvertToTiff(target, picture);
     }
-    if (!converted) {
-      // A format no conversion knows ends the wait without a picture.
-      if (app_.has<frmWait>()) app_.get<frmWait>().unload();
+    if (!done) {
       throw platform::VbError(platform::vbInvalidProcedureCall, "No conversion for the format " + strPublishFormat);
     }
-    platform::deleteFile(picture);
-    finishPublish();
   });
+  if (!found) return;
+  // The picture is used up either way; one left behind is not this publish's failure.
+  if (converted) logAndLeave(app_, kTag, [&] { platform::deleteFile(picture); });
+  finishPublish(converted && publishedFileWritten(target));
 }
 
 }  // namespace emblemora

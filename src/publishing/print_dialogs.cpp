@@ -30,6 +30,7 @@ void frmSaveLogo::Timer1_Timer() {
   ClosePrintDialog();
   // An unexpected failure skips the rest of this tick; the next tick tries again.
   leaveSilently([this] { CloseOutPutInputBox(); });
+  leaveSilently([this] { takePrintedJob(); });
 }
 
 // Closes the Print dialog and clicks its print button; the first row whose dialog exists ends the tick.

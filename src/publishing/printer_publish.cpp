@@ -14,7 +14,6 @@
 namespace emblemora {
 namespace {
 
-constexpr const char* kVirtualPrinter = "Emblemora";
 constexpr const char* kSaveFilter =
     "Images (*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff;*.pdf;*.bmp)|*.jpeg;*.gif;*.jpg;*.png;*.eps;*.tiff*;*.pdf;*.bmp";
 
@@ -52,22 +51,30 @@ void frmSaveLogo::imgSave_Click() {
   if (stop) return;
   trap([&] {
     std::optional<std::string> current = GetDefaultPrinter();
-    if (!current) throw platform::VbError(platform::vbObjectVariableNotSet);
+    // A user without a default printer is left without one, not with the one an earlier publish found.
+    m_bolNoDefaultPrinter = !current;
+    if (!current) {
+      m_strDefaultPrinter.clear();
+      throw platform::VbError(platform::vbObjectVariableNotSet);
+    }
     m_strDefaultPrinter = *current;
   });
   // A step that fails before the editor is asked to print ends the publish (logged).
   stop = true;
   trap([&] { stop = !checkPrinter(); });
   if (stop) return;
-  trap([&] { SetDefaultPrinter(kVirtualPrinter); });
+  trap([&] { SetDefaultPrinter(m_strVirtualPrinter); });
 
   stop = true;
   trap([&] { stop = !askTarget(); });
   if (stop) {
+    forgetTarget();
     // A publish that stops here leaves the user's own printer the default, as it found it.
-    if (!platform::trim(m_strDefaultPrinter).empty()) SetDefaultPrinter(m_strDefaultPrinter);
+    restoreDefaultPrinter();
     return;
   }
+  // Jobs printed before this publish are not its print.
+  trap([&] { app_.platform().printers().discardPrintedJobs(m_strVirtualPrinter); });
   trap([&] { timer("Timer1").setEnabled(true); });
   trap([&] { startPrinting(); });
   trap([&] { hide(); });
@@ -75,11 +82,14 @@ void frmSaveLogo::imgSave_Click() {
   trap([&] { unload(); });
 }
 
-// Finds the virtual printer (any capitals), or installs it when the user may and wants to.
-// False: the publish stops.
+// Finds the virtual printer (any capitals; the name found is the one used), or installs it when the
+// user may and wants to. False: the publish stops.
 bool frmSaveLogo::checkPrinter() {
+  m_strVirtualPrinter = "Emblemora";
   for (const std::string& name : app_.platform().printers().deviceNames()) {
-    if (platform::lcase(name) == platform::lcase(kVirtualPrinter)) return true;
+    if (!isVirtualPrinter(name)) continue;
+    m_strVirtualPrinter = name;
+    return true;
   }
   if (!app_.state.bolAdminRights) {
     app_.ui().msgBox("Printer not found. You do not have permission to install printer.", platform::vbOKOnly, "");
@@ -155,6 +165,7 @@ bool frmSaveLogo::confirmOverwrite() {
 void frmSaveLogo::startPrinting() {
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
+  m_bolPrinting = true;
   app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/error_log.h"
 #include "common/message_boxes.h"
+#include "common/stored_pictures.h"
 #include "mainwindow/frm_main.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -32,6 +33,13 @@ platform::Control& place(platform::Control& control, int left, int top, int widt
   return control;
 }
 
+// The labels' font: Verdana 8.25 pt.
+platform::Control& verdana(platform::Control& control) {
+  control.setFontName("Verdana");
+  control.fontSize = 8.25;
+  return control;
+}
+
 }  // namespace
 
 frmSearchTemplate::frmSearchTemplate(App& app) : Form(app.ui(), "frmSearchTemplate", "Emblemora   "), app_(app) {}
@@ -41,31 +49,43 @@ frmMain& frmSearchTemplate::frmParent() { return parent_ ? *parent_ : app_.get<f
 void frmSearchTemplate::Design() {
   using platform::ControlKind;
   setDesignSize(12120, 8790);
-  place(addControl("imgBG", ControlKind::Image), 15, 0, 12000, 8355);
-  place(addControl("Image1", ControlKind::Image), 405, 375, 1785, 255);
-  place(addControl("Label1", ControlKind::Label, "Click on a template to edit or "), 2295, 420, 2565, 195)
-      .setFontName("Verdana");
+  const platform::MouseIcon hand = handPointer(app_);
+  place(addControl("imgBG", ControlKind::Image), 15, 0, 12000, 8355).setPicture(storedPicture(app_, "template_background.gif"));
+  place(addControl("Image1", ControlKind::Image), 405, 375, 1785, 255).setPicture(storedPicture(app_, "template_heading.bmp"));
+  verdana(place(addControl("Label1", ControlKind::Label, "Click on a template to edit or "), 2295, 420, 2565, 195));
   platform::Control& startNew = addControl("lblStartNewLogo", ControlKind::Label, "Start New Logo");
-  place(startNew, 4875, 420, 1470, 195).setFontName("Verdana");
+  verdana(place(startNew, 4875, 420, 1470, 195));
+  startNew.fontBold = true;
+  startNew.fontUnderline = true;
+  startNew.foreColor = 0x800000;  // dark blue, RGB(0,0,128) as 0xBBGGRR
+  startNew.mouseIcon = hand;
   startNew.onClick = [this] { lblStartNewLogo_Click(); };
-  place(addControl("lblResultsShowing", ControlKind::Label, "Showing Templates from 10 to 20 of 20"), 7515, 420, 3390,
-        195)
-      .setFontName("Verdana");
+  verdana(place(addControl("lblResultsShowing", ControlKind::Label, "Showing Templates from 10 to 20 of 20"), 7515, 420,
+                3390, 195));
 
   platform::Control& previous = place(addControl("imgPrev", ControlKind::Image), 11055, 420, 255, 255);
+  previous.setPicture(storedPicture(app_, "template_previous.bmp"));
   previous.toolTipText = "Previous";
+  previous.mouseIcon = hand;
   previous.onClick = [this] { imgPrev_Click(); };
   platform::Control& next = place(addControl("imgNext", ControlKind::Image), 11385, 420, 255, 255);
+  next.setPicture(storedPicture(app_, "template_next.bmp"));
   next.toolTipText = "Next";
+  next.mouseIcon = hand;
   next.onClick = [this] { imgNext_Click(); };
 
   for (int index = 1; index <= kThumbnails; ++index) {
     platform::Control& picture = place(addControl(thumbnailName(index), ControlKind::Image),
                                        kThumbnailLefts[index - 1], kThumbnailTops[index - 1], 3705, 2370);
     picture.setVisible(false);
+    picture.stretch = true;
     picture.onClick = [this, index] { imgTemplate_Click(index); };
   }
+  // Added after the thumbnails, so it lies in front of them.
   platform::Control& selection = place(addControl("imgSelection", ControlKind::Image), 405, 720, 3705, 2370);
+  selection.setPicture(storedPicture(app_, "template_selection.gif"));
+  selection.stretch = true;
+  selection.mouseIcon = hand;
   selection.onDblClick = [this] { imgSelection_DblClick(); };
   place(addControl("imgTest", ControlKind::Image), 90, 30, 705, 225).setVisible(false);
 }

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "vector/rendered_picture.h"
 #include "vector/svg_tool_commands.h"
 
 namespace emblemora {
@@ -78,6 +79,15 @@ void retryWhileFileBusy(App& app, const std::function<void()>& body) {
   }
 }
 
+// A TIFF lies in the working folder under both of its extensions (the shim beside the program links
+// the one Batik writes to the other); once the picture is delivered, neither stays behind.
+void removeTiffTwin(App& app, const std::string& name) {
+  for (const char* extension : {".tif", ".tiff"}) {
+    const std::string twin = app.state.AppPath + "/working/" + name + extension;
+    if (platform::fileExists(twin)) platform::deleteFile(twin);
+  }
+}
+
 }  // namespace
 
 clsSVGToImage::clsSVGToImage(App& app) : app_(app) {}
@@ -97,9 +107,12 @@ void clsSVGToImage::UseBatik(const std::string& destination, const std::string& 
 
     const std::string working = app_.state.AppPath + "/working/" + name + "." + output.extension;
     const std::string finished = destination + "/" + name;
+    // Batik may end well and leave nothing, an empty file or no picture: that render failed.
+    step([&] { requireRenderedPicture(working); });
     if (format != "gif") {
       step([&] { platform::copyFile(working, finished); });
       step([&] { platform::deleteFile(working); });
+      if (output.type == "tiff") removeTiffTwin(app_, name);
     } else {
       // The name carries no extension, so the GIF type is named for ImageMagick.
       step([&] { imageMagickConvert(app_, working, "gif:" + finished); });

@@ -1,6 +1,8 @@
 #include "vector/xml_to_svg.h"
 
 #include <limits>
+#include <optional>
+#include <regex>
 
 #include "common/error_log.h"
 #include "platform/ansi_text.h"
@@ -52,6 +54,19 @@ std::string translatePart(const XmlNode& line) {
 }
 
 std::string rotatePart(const XmlNode& line) { return "rotate(" + required(line, "rotation") + ")"; }
+
+// A group leaving its shape file keeps the prefixed namespace declarations of the file's root element
+// (inkscape:, sodipodi:, xlink: ...): without them its prefixed names are unbound in the output, and
+// every namespace-aware reader, Batik among them, refuses the whole file.
+void keepNamespaceDeclarations(const std::string& shapeText, const XmlNode& shapeRoot, XmlNode& group) {
+  static const std::regex kDeclaration(R"(xmlns:([A-Za-z_][A-Za-z0-9._-]*)\s*=)");
+  for (auto it = std::sregex_iterator(shapeText.begin(), shapeText.end(), kDeclaration); it != std::sregex_iterator();
+       ++it) {
+    const std::string name = "xmlns:" + (*it)[1].str();
+    std::optional<std::string> uri = shapeRoot.attribute(name);
+    if (uri && !group.attribute(name)) group.setAttribute(name, *uri);
+  }
+}
 
 // The shape file's name with its extension (whatever its length) traded for "svg" in its last three characters.
 std::string svgTwin(const std::string& path) {
@@ -108,7 +123,8 @@ void clsXMLToSVG::AddSWF(const XmlNode& container, const std::string& kind) {
     for (const XmlNode& entry : container.childNodes()) {
       const std::string path = svgTwin(getSWFPath(entry, kind));
       auto shape = std::make_unique<platform::XmlDocument>();
-      shape->loadXML(platform::replaceAll(platform::readAnsiFile(path), kEmptyNamespace, ""));
+      const std::string shapeText = platform::replaceAll(platform::readAnsiFile(path), kEmptyNamespace, "");
+      shape->loadXML(shapeText);
       XmlNode group = requiredChild(shape->documentElement(), "g");
 
       // The styled copy is taken before the group itself changes.
@@ -118,6 +134,7 @@ void clsXMLToSVG::AddSWF(const XmlNode& container, const std::string& kind) {
       group.setAttribute("width", required(entry, "width"));
       group.setAttribute("height", required(entry, "height"));
       group.setAttribute("transform", translatePart(entry));
+      keepNamespaceDeclarations(shapeText, shape->documentElement(), group);
       styled.setAttribute("transform", rotatePart(entry) + " " + scalePart(entry));
 
       XmlNode firstPath = requiredChild(styled, "path");

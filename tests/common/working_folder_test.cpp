@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "common/working_folder.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
 #include "support/fixture.h"
+#include "support/plain_user.h"
 
 using namespace emblemora;
 
@@ -102,13 +105,21 @@ TEST_F(WorkingFolderTest, AdministratorDeletesNothing) {
   EXPECT_TRUE(platform::folderExists(app().state.strTmpPath + "/tmpEPS"));
 }
 
+// As a plain user meets it, also when the tests run as root: a documents folder without write
+// permission keeps the path, and the publish meets the missing folder later.
 TEST_F(WorkingFolderTest, AFolderThatCannotBeCreatedIsSkippedSilently) {
-  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = root() + "/gone/Documents";
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = documents();
+  test::openToEveryone(root());
+  ::chmod(documents().c_str(), 0555);
 
-  mdlForAll::SetTempFolder(app());
+  const int failed = test::asPlainUser([&] {
+    mdlForAll::SetTempFolder(app());
+    return app().state.strTmpPath == documents() ? 0 : 1;
+  });
 
-  EXPECT_EQ(app().state.strTmpPath, root() + "/gone/Documents");
-  EXPECT_FALSE(platform::folderExists(root() + "/gone"));
+  ::chmod(documents().c_str(), 0755);
+  EXPECT_EQ(failed, 0);
+  EXPECT_FALSE(anyWorkingFolder());
   EXPECT_EQ(errorLog(), "");
 }
 

@@ -1,5 +1,6 @@
 // Clip-art keywords: the category index, the keyword lists it names, replies and confirmations.
 #include "main_window_fixture.h"
+#include "platform/ansi_text.h"
 
 namespace {
 
@@ -106,6 +107,20 @@ TEST_F(ClipArtKeywordsTest, KeywordKeepsFurtherSeparatorsAndTheBoxIsOwnedByTheMa
   addKeyword("Shapes", "sun", "a" + sep() + "b");
   EXPECT_EQ(keywords("Shapes/shapes.xml", "sun"), "circle,a" + sep() + "b");
   EXPECT_EQ(owner, &main());
+}
+
+// A list kept in a single-byte encoding stays in it: its accented names are found and kept, and a
+// keyword that encoding cannot hold is written as a character reference.
+TEST_F(ClipArtKeywordsTest, AListIsWrittenBackInTheEncodingItDeclares) {
+  const std::string path = listPath("Shapes/shapes.xml");
+  platform::writeFileAtomically(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- shapes -->\n<ClipArts>"
+                                      "<ClipArt><Name>caf\xE9</Name><Keywords>cr\xE8me</Keywords></ClipArt></ClipArts>");
+  answerAlert();
+  EXPECT_EQ(addKeyword("Shapes", "caf\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA"), (Sent{{"result keyword", path}}));
+  EXPECT_EQ(platform::readAnsiFile(path),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- shapes --><ClipArts><ClipArt><Name>caf\xC3\xA9</Name>"
+            "<Keywords>cr\xC3\xA8me,&#321;\xC3\xB3" "d&#378;</Keywords></ClipArt></ClipArts>");
+  EXPECT_EQ(keywords("Shapes/shapes.xml", "caf\xC3\xA9"), "cr\xC3\xA8me,\xC5\x81\xC3\xB3" "d\xC5\xBA");
 }
 
 TEST_F(ClipArtKeywordsTest, FolderRootIsUsedAfterAPictureImport) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "main_window_fixture.h"
+#include "support/bounded_wait.h"
 #include "platform/fonts.h"
 #include "platform/process.h"
 
@@ -37,6 +38,7 @@ class FontImportTest : public MainWindowTest {
   std::string fonts() const { return root() + "/fonts"; }
   std::string swfmillLog() const { return root() + "/swfmill.log"; }
   void installFont(const std::string& shipped, const std::string& as) {
+    platform::createFolders(platform::parentFolder(fonts() + "/" + as));
     platform::copyFile(kDejaVu + shipped, fonts() + "/" + as);
   }
   static std::string bytes(const std::string& path) {
@@ -79,7 +81,7 @@ TEST_F(FontImportTest, ImportBuildsBothMoviesWithSwfmillAndStoresTheUserFontList
   EXPECT_EQ(library.substr(0, start.size()), start);
   EXPECT_EQ(library.substr(library.find("' import=")),
             "' import='" + fonts() + "/dejavu/DejaVuSans.ttf'/></library></frame></movie>")
-      << "the last file of the face wins";
+      << "the regular file of the face";
   EXPECT_EQ(bytes(flash() + "test.txt"), library);
   EXPECT_EQ(bytes(flash() + "test_lib.xml"),
             head + "<Import url='DejaVu Sans.swf' file='DejaVu Sans.swf'></Import></frame></movie>");
@@ -170,6 +172,53 @@ TEST_F(FontImportTest, FailuresAreLoggedByTheDispatcher) {
   EXPECT_EQ(swfmillLines().size(), 10u) << "only the last request reached swfmill";
 }
 
+// The face the user chose is the family's regular style, wherever its bold and oblique files sort.
+TEST_F(FontImportTest, TheRegularStyleOfTheFamilyIsCompiledWhateverSortsLast) {
+  platform::createFolders(fonts() + "/free");
+  installFont("DejaVuSans.ttf", "free/FreeSans.ttf");
+  installFont("DejaVuSans-Bold.ttf", "free/FreeSansBold.ttf");
+  installFont("DejaVuSans-Oblique.ttf", "free/FreeSansOblique.ttf");
+  installFont("DejaVuSerif-Bold.ttf", "zz/SerifBold.ttf");
+  installFont("DejaVuSerif-Italic.ttf", "zz/SerifItalic.ttf");
+  struct Case {
+    std::string face, file;
+  };
+  for (const Case& c : {Case{"DejaVu Sans", "free/FreeSans.ttf"}, Case{"DejaVu Serif", "Serif.TTF"}}) {
+    importFont(c.face);
+    EXPECT_EQ(libraryAttribute("import"), fonts() + "/" + c.file) << c.face;
+  }
+  // A family without a regular file keeps the last of its files.
+  platform::deleteFile(fonts() + "/Serif.TTF");
+  main().SaveFontSwf();
+  importFont("DejaVu Serif");
+  EXPECT_EQ(libraryAttribute("import"), fonts() + "/zz/SerifItalic.ttf");
+}
+
+TEST_F(FontImportTest, ANameThatWouldLeadOutOfTheFlashFolderIsRefusedAndLogged) {
+  for (const char* face : {"../../datasrc/Font_user", "sub/Face", "..", "Face..Name"}) {
+    SCOPED_TRACE(face);
+    const int logged = logEntries("frmMain\\skwFlash");
+    EXPECT_TRUE(importFont(face).empty());
+    EXPECT_EQ(logEntries("frmMain\\skwFlash"), logged + 1);
+  }
+  EXPECT_TRUE(swfmillLines().empty());
+  EXPECT_FALSE(platform::fileExists(flash() + "test.xml"));
+  EXPECT_FALSE(platform::fileExists(root() + "/datasrc/Font_user.xml"));
+}
+
+// A very long face name is escaped in one pass: the import ends in well under the bound even on a
+// loaded machine (a pass that moved the rest of the text on every character would take hours).
+TEST_F(FontImportTest, AVeryLongNameIsEscapedWithoutFreezingTheImport) {
+  const std::string unit = "A&B<C'D\"";
+  std::string face, escaped;
+  for (int i = 0; i < 1500000 / 8; ++i) {
+    face += unit;
+    escaped += "A&amp;B&lt;C&apos;D&quot;";
+  }
+  ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(60), [&] { importFont(face); }));
+  EXPECT_TRUE(libraryAttribute("name") == escaped) << "the name is escaped once, whole";
+}
+
 TEST_F(FontImportTest, MissingFontsFolderFailsUntilItExists) {
   platform().system().environmentVariables["EMBLEMORA_FONTS"] = root() + "/nofonts";
   EXPECT_TRUE(importFont("DejaVu Sans").empty());
@@ -194,6 +243,23 @@ TEST(FontFaces, FreeTypeReadsTheFamilyNameAndNothingFromOtherFiles) {
   EXPECT_EQ(reader.faceName(kDejaVu + "DejaVuSerif-Bold.ttf"), "DejaVu Serif");
   EXPECT_EQ(reader.faceName("/etc/hostname"), "");
   EXPECT_EQ(reader.faceName("/no/such/font.ttf"), "");
+}
+
+TEST(FontFaces, FreeTypeReadsTheStyleOfTheFace) {
+  platform::FontFaceReader reader;
+  struct Case {
+    std::string file, name;
+    bool bold, italic;
+  };
+  for (const Case& c : {Case{"DejaVuSans.ttf", "Book", false, false}, Case{"DejaVuSans-Bold.ttf", "Bold", true, false},
+                        Case{"DejaVuSans-Oblique.ttf", "Oblique", false, true},
+                        Case{"DejaVuSerif-BoldItalic.ttf", "Bold Italic", true, true}}) {
+    const platform::FontStyle style = reader.style(kDejaVu + c.file);
+    EXPECT_EQ(style.name, c.name) << c.file;
+    EXPECT_EQ(style.bold, c.bold) << c.file;
+    EXPECT_EQ(style.italic, c.italic) << c.file;
+  }
+  EXPECT_EQ(reader.style("/etc/hostname").name, "");
 }
 
 TEST(FontFaces, SystemFontsFolderIsConfigurableWithDebiansAsDefault) {

@@ -1,4 +1,6 @@
 // The editor's crop request: fields, stored names, the convert command line and its failures.
+#include <cstdio>
+
 #include "picture_fixture.h"
 
 namespace {
@@ -22,7 +24,7 @@ TEST_F(PictureCropTest, NamedCropScalesThenCropsIntoANewTimedPicture) {
 
   EXPECT_EQ(pngSize(picture("934a.png")), std::make_pair(40, 30));
   ASSERT_EQ(convertRuns().size(), 1u);
-  EXPECT_EQ(convertRuns()[0], (std::vector<std::string>{"-quality", "100", "-scale", "50%", "-crop", "40x30+10+5",
+  EXPECT_EQ(convertRuns()[0], (std::vector<std::string>{"-quality", "100", "-scale", "50%", "-crop", "40x30+10+5", "+repage",
                                                         picture("a.png"), picture("934a.png")}));
   EXPECT_EQ(main().strImageName, "934a.png");
   EXPECT_EQ(main().strBasePath, root() + "/") << "the picture folder suffix is dropped again";
@@ -39,7 +41,7 @@ TEST_F(PictureCropTest, CropWithoutANameWorksOnTheLastPictureAndPrefixesCI) {
 
   EXPECT_EQ(pngSize(picture("CICIpic.png")), std::make_pair(30, 20));
   ASSERT_EQ(convertRuns().size(), 2u);
-  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "30x20+0+0",
+  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "30x20+0+0", "+repage",
                                                         picture("CIpic.png"), picture("CICIpic.png")}));
 }
 
@@ -55,9 +57,34 @@ TEST_F(PictureCropTest, FieldsAreReadAsNumbersAndShortRequestsTakeTheDefaults) {
   main().strImageName = "big.png";
   EXPECT_EQ(crop(request({"1", "2", "3", "4", "big.png"})), Sent({{"cropedimage", "CIbig.png"}}));
   ASSERT_EQ(convertRuns().size(), 2u);
-  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "507x397+34+6",
+  EXPECT_EQ(convertRuns()[1], (std::vector<std::string>{"-quality", "100", "-scale", "100%", "-crop", "507x397+34+6", "+repage",
                                                         picture("big.png"), picture("CIbig.png")}));
   EXPECT_EQ(pngSize(picture("CIbig.png")), std::make_pair(507, 397));
+}
+
+// A crop keeps no page offset, so cropping the cropped picture cuts the region asked for: here the
+// blue square that the first crop left at its top left corner.
+TEST_F(PictureCropTest, CroppingACroppedPictureCutsTheRegionAskedFor) {
+  const std::string source = picture("pic.png");
+  auto convert = platform::startProcess("/usr/bin/convert -size 60x60 xc:red -fill blue -draw \"rectangle 20,10 29,19\" " +
+                                        platform::quotePath(source));
+  ASSERT_TRUE(convert.has_value());
+  ASSERT_EQ(convert->wait(), 0);
+  main().strImageName = "pic.png";
+
+  EXPECT_EQ(crop(request({"15", "5", "30", "40", "", "100"})), Sent({{"cropedimage", "CIpic.png"}}));
+  EXPECT_EQ(crop(request({"5", "5", "10", "10", "", "100"})), Sent({{"cropedimage", "CICIpic.png"}}));
+
+  EXPECT_EQ(pngSize(picture("CICIpic.png")), std::make_pair(10, 10));
+  auto identify = [](const std::string& format, const std::string& path) {
+    std::string output;
+    FILE* pipe = ::popen(("/usr/bin/identify -format '" + format + "' " + platform::quotePath(path)).c_str(), "r");
+    for (int c; pipe && (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
+    if (pipe) ::pclose(pipe);
+    return output;
+  };
+  EXPECT_EQ(identify("%g", picture("CICIpic.png")), "10x10+0+0");
+  EXPECT_EQ(identify("%[fx:mean.r] %[fx:mean.b]", picture("CICIpic.png")), "0 1") << "the whole square is blue";
 }
 
 TEST_F(PictureCropTest, NamedCropDoesNotReplaceAnEarlierCropOfTheSameSecond) {

@@ -4,6 +4,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/ansi_text.h"
+#include "support/plain_user.h"
 
 namespace {
 
@@ -90,16 +91,45 @@ TEST_F(RecentFilesTest, MissingFileIsLoggedAndTheRebuiltBarHasNoItems) {
   EXPECT_FALSE(main().SmartMenu.childrenOf("mnuProject").empty()) << "the bar itself was rebuilt";
 }
 
+// As a plain user meets it, also when the tests run as root: a program folder without write
+// permission, and an App.Config that is read-only itself.
 TEST_F(RecentFilesTest, UnwritableFileIsLoggedAndLeftAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  writeConfig({"A", "B"});
-  const std::string before = platform::readAnsiFile(inProgram("App.Config"));
-  ::chmod(programFolder().c_str(), 0555);
-  main().UpdateHistory("C");
-  ::chmod(programFolder().c_str(), 0755);
-  EXPECT_EQ(platform::readAnsiFile(inProgram("App.Config")), before);
-  EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), 1);
-  EXPECT_TRUE(recentItems().empty());
+  struct Case {
+    const char* name;
+    const char* folder;  // the program folder's mode
+    const char* config;  // App.Config's mode
+  };
+  for (const Case& c : {Case{"folder without write permission", "0555", "0666"}, Case{"read-only file", "0777", "0444"}}) {
+    SCOPED_TRACE(c.name);
+    writeConfig({"A", "B"});
+    platform::appendAnsiFile(inProgram("Error.log"), "");
+    const std::string before = platform::readAnsiFile(inProgram("App.Config"));
+    const int entriesBefore = logEntries("frmMain\\UpdateHistory");
+    test::openToEveryone(root());
+    ::chmod(inProgram("App.Config").c_str(), std::stoi(c.config, nullptr, 8));
+    ::chmod(programFolder().c_str(), std::stoi(c.folder, nullptr, 8));
+
+    const int listed = test::asPlainUser([&] {
+      main().UpdateHistory("C");
+      return static_cast<int>(recentItems().size());
+    });
+    ::chmod(programFolder().c_str(), 0755);
+    ::chmod(inProgram("App.Config").c_str(), 0644);
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(platform::readAnsiFile(inProgram("App.Config")), before);
+    EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), entriesBefore + 1);
+  }
+}
+
+TEST_F(RecentFilesTest, TheRestOfTheFileIsKeptAsItWasWritten) {
+  writeConfigText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- installed by setup -->\n<configuration>\n"
+                  "  <appSettings><?setting x?></appSettings>\n  <LogoHistory><FilePath>A</FilePath></LogoHistory>\n"
+                  "</configuration>");
+  main().UpdateHistory("/home/zo\xC3\xAB/caf\xC3\xA9.kvp");
+  EXPECT_EQ(platform::readAnsiFile(inProgram("App.Config")),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!-- installed by setup --><configuration>\n"
+            "  <appSettings><?setting x?></appSettings>\n  <LogoHistory><FilePath>/home/zo\xC3\xAB/caf\xC3\xA9.kvp"
+            "</FilePath></LogoHistory>\n</configuration>");
 }
 
 TEST_F(RecentFilesTest, OnlyTheFirstFiveReopenAProject) {

@@ -3,8 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 #include "main_window_fixture.h"
 #include "platform/ansi_text.h"
+#include "support/plain_user.h"
 
 namespace {
 
@@ -166,6 +172,49 @@ TEST_F(SaveRoadTest, CancelledSaveDialogDropsTheActionsThatWaitedForIt) {
   EXPECT_EQ(sent(), (Sent{{"show save", later}}));
 }
 
+// No to replacing the chosen file gives the save up as a cancel does: nothing waits for a later one.
+TEST_F(SaveRoadTest, NoToReplacingTheChosenFileDropsTheActionsThatWaitedForIt) {
+  const std::string existing = project("exists.kvp");
+  const std::string toOpen = project("open-me.kvp");
+  platform::writeAnsiFile(existing, "<old/>");
+  platform::writeAnsiFile(toOpen, "<logo/>");
+  struct Case {
+    const char* name;
+    std::function<void()> answersFirst;  // what the user answers before the Save dialog
+    std::string request;                 // the editor's request that saves the untitled project first
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"publish after the wizard", [] {}, "wizard finish", "publish"},
+      {"new project", [&] { answerYNC("cmdYes"); }, "show new", ""},
+      {"open project", [&] {
+         platform().fileDialogs().answer(toOpen);
+         answerYN(true);
+       }, "show open", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dirtyProject("New");
+    c.answersFirst();
+    platform().fileDialogs().answer(existing);
+    answerYN(false);  // "replace existing file?"
+    answerAlert();
+    fire(c.request, c.arguments);
+    EXPECT_NE(std::find(boxMessages.begin(), boxMessages.end(), caption("msgYNFileOverwrite")), boxMessages.end());
+    EXPECT_FALSE(savingShown());
+    boxMessages.clear();
+
+    // A much later save of another file runs nothing that was asked for long ago.
+    const std::string later = project("later.kvp");
+    app().state.strCurrentProject = later;
+    menuSave();
+    editor().calls.clear();
+    fire("show save", reply(later, "<logo/>"));
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(platform::readAnsiFile(existing), "<old/>");
+  }
+}
+
 // A failed write leaves the old file, the recent list, the saving window and the flags alone.
 TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
   struct Case {
@@ -179,13 +228,18 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
   std::vector<Case> cases = {
       {"text the parser rejects", existing, "<logo><unclosed></logo>"},
       {"empty text", existing, ""},
+      {"text holding a NUL", existing, std::string("<logo>a", 7) + std::string(1, '\0') + "b</logo>"},
+      {"NUL inside the path", existing + std::string(1, '\0') + ".kvp", "<logo/>"},
+      {"character the declared encoding cannot hold in a comment", existing,
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><logo><!-- \xE2\x82\xAC --></logo>"},
       {"missing folder", root() + "/no-such-folder/logo.kvp", "<logo/>"},
   };
   if (::geteuid() != 0) cases.push_back({"no permission", locked, "<logo/>"});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (platform::folderExists(platform::parentFolder(c.path))) platform::writeAnsiFile(c.path, "OLD CONTENT");
+    const std::string file = c.path.substr(0, c.path.find('\0'));
+    if (platform::folderExists(platform::parentFolder(file))) platform::writeAnsiFile(file, "OLD CONTENT");
     if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0555);
     dirtyProject(c.path);
     answerYNC("cmdYes");
@@ -196,8 +250,11 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
 
     fire("show save", reply(c.path, c.xml));
 
-    if (platform::folderExists(platform::parentFolder(c.path))) {
-      EXPECT_EQ(platform::readAnsiFile(c.path), "OLD CONTENT");
+    if (platform::folderExists(platform::parentFolder(file))) {
+      EXPECT_EQ(platform::readAnsiFile(file), "OLD CONTENT");
+      for (const std::string& name : platform::listFiles(platform::parentFolder(file))) {
+        EXPECT_EQ(name.find(".saving-"), std::string::npos) << "a twin was left behind";
+      }
     }
     EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
     EXPECT_TRUE(savingShown());
@@ -206,6 +263,51 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     EXPECT_NE(errorLog().substr(logBefore.size()).find("Form : frmMain\\SaveIt"), std::string::npos);
     if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0755);
   }
+}
+
+// The host adds, checks and changes nothing: comments, instructions and the DOCTYPE stay, and the
+// bytes are those of the encoding the text declares.
+TEST_F(SaveRoadTest, TheEditorsTextIsWrittenAsItStandsInTheEncodingItDeclares) {
+  const std::string path = project("caf\xC3\xA9.kvp");
+  const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE logo><!-- editor 5 -->";
+  const std::string body = "<logo>\n  <?layout grid?>\n  <text font=\"\xC5\x81\xC3\xB3" "d\xC5\xBA\">Caf\xC3\xA9</text>\n</logo>";
+  fire("show save", reply(path, head + body));
+
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, head + "<logo>\n  <?layout grid?>\n  <text font=\"&#321;\xF3" "d&#378;\">Caf\xE9</text>\n</logo>");
+  EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
+}
+
+// As a plain user meets it, also when the tests run as root: the old file stays byte for byte.
+TEST_F(SaveRoadTest, AFileTheUserMayNotWriteIsNotReplacedAndTheSaveIsLogged) {
+  platform::createFolders(root() + "/locked");
+  const std::string readOnly = project("read-only.kvp");
+  const std::string inLocked = root() + "/locked/logo.kvp";
+  for (const std::string& path : {readOnly, inLocked}) platform::writeAnsiFile(path, "OLD CONTENT");
+  test::openToEveryone(root());
+  ::chmod(readOnly.c_str(), 0444);
+  ::chmod((root() + "/locked").c_str(), 0555);
+
+  for (const std::string& path : {readOnly, inLocked}) {
+    SCOPED_TRACE(path);
+    dirtyProject(path);
+    answerYNC("cmdYes");
+    answerAlert();
+    fire("show new");  // a save with a waiting new project
+    editor().calls.clear();
+    const std::size_t logBefore = errorLog().size();
+
+    const int failed = test::asPlainUser([&] {
+      const bool written = main().SaveIt(reply(path, "<logo>NEW</logo>"));
+      return (written ? 1 : 0) | (savingShown() ? 0 : 2) | (main().DataToSave ? 0 : 4) | (sent().empty() ? 0 : 8);
+    });
+    EXPECT_EQ(failed, 0) << "1 written, 2 saving window closed, 4 changes forgotten, 8 waiting action run";
+    EXPECT_EQ(platform::readAnsiFile(path), "OLD CONTENT");
+    EXPECT_NE(errorLog().find("Form : frmMain\\SaveIt", logBefore), std::string::npos);
+    EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
+  }
+  ::chmod((root() + "/locked").c_str(), 0755);
 }
 
 TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {

@@ -64,7 +64,7 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
   struct Case {
     std::string name;
     std::string arguments;
-    std::string listAfter;  // "<none>": deleted
+    std::string listAfter;
     std::string lstFile;
     std::string lstAfter;
   };
@@ -73,8 +73,11 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
       {"name with a folder", "data" + sep() + "<new/>" + sep() + "../x", "<new/>", "cimg_..", "<none>"},
       // Two fields: the list is written, the data file is not.
       {"two fields", "data" + sep() + "<new/>", "<new/>", "cimg_.lst", "<none>"},
-      // One field: the old list is gone already.
-      {"one field", "data", "<none>", "cimg_.lst", "<none>"},
+      // One field: the old list stays.
+      {"one field", "data", "<old/>", "cimg_.lst", "<none>"},
+      // A list the single-byte code page cannot hold: the old list stays.
+      {"unwritable list", "data" + sep() + "<t name=\"\xC5\x81\xC3\xB3" "d\xC5\xBA\"/>" + sep() + "\xC5\x81\xC3\xB3" "d\xC5\xBA",
+       "<old/>", "cimg_T.lst", "<none>"},
       // Text outside the single-byte code page.
       {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<new/>", "cimg_T.lst",
        "<none>"},

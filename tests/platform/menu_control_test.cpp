@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,4 +69,36 @@ TEST_F(MenuControlTest, AnItemAddedUnderItsOwnKeyDoesNotHangTheReachabilityWalk)
   menu.add("mnuLoop", "mnuLoop", kMenuCommand, "Loop", "", 0, 0, 0, true, true);
   menu.click(std::string("mnuLoop"));
   EXPECT_EQ(clicks, std::vector<std::string>{"mnuLoop"});
+}
+
+TEST_F(MenuControlTest, ChangesAreToldByWhatTheyTouchAndWritingTheHeldValueIsNoChange) {
+  std::vector<std::pair<MenuChange::Kind, std::int32_t>> told;
+  menu.onChanged([&](const MenuChange& change) { told.emplace_back(change.kind, change.id); });
+  const std::int32_t grid = menu.idOfKey("mnuGrid");
+  const std::int32_t copy = menu.idOfKey("mnuCopy");
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::vector<std::pair<MenuChange::Kind, std::int32_t>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"the mark it has", [&] { menu.setChecked("mnuGrid", 1); }, {}},
+      {"a new mark", [&] { menu.setChecked("mnuGrid", 0); }, {{MenuChange::Item, grid}}},
+      {"the state it has", [&] { menu.setEnabled("mnuCopy", true); }, {}},
+      {"a new state", [&] { menu.setEnabled("mnuCopy", false); }, {{MenuChange::Item, copy}}},
+      {"the caption it has", [&] { menu.setCaption("mnuCopy", "Copy"); }, {}},
+      {"a new caption", [&] { menu.setCaption(copy, "Copier"); }, {{MenuChange::Item, copy}}},
+      {"a key no item has", [&] { menu.setChecked("mnuNone", 1); }, {}},
+      {"the colour it has", [&] { menu.setColor(2, 0); }, {}},
+      {"a new colour", [&] { menu.setColor(2, 0xAF7400); }, {{MenuChange::Colors, 0}}},
+      {"a click on a check item", [&] { menu.click("mnuGrid"); }, {{MenuChange::Item, grid}}},
+      {"an added item", [&] { menu.add("mnuEdit", "mnuCut", kMenuCommand, "Cut", "", 0, 0, 0, true, true); },
+       {{MenuChange::Items, 0}}},
+      {"clear", [&] { menu.clear(); }, {{MenuChange::Items, 0}}},
+  };
+  for (const Case& c : cases) {
+    told.clear();
+    c.write();
+    EXPECT_EQ(told, c.expected) << c.what;
+  }
 }

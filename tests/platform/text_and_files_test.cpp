@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "support/bounded_wait.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -56,6 +57,24 @@ TEST(Text, ExplicitNumberConversionsRoundHalvesToEvenAndRefuseOtherText) {
   EXPECT_EQ(generalNumberText(1.0 / 3), "0.333333333333333");
   EXPECT_EQ(generalNumberText(0.00001), "1E-05");
   EXPECT_EQ(generalNumberText(-0.0), "0");
+}
+
+TEST(Text, ReplaceAllReplacesEveryOccurrenceOnceFromLeftToRight) {
+  EXPECT_EQ(replaceAll("a&b&&c", "&", "&amp;"), "a&amp;b&amp;&amp;c");
+  EXPECT_EQ(replaceAll("aaaa", "aa", "a"), "aa");
+  EXPECT_EQ(replaceAll("0x10 0x20", "0x", "#"), "#10 #20");
+  EXPECT_EQ(replaceAll("abc", "", "x"), "abc");
+  EXPECT_EQ(replaceAll("", "a", "b"), "");
+}
+
+// One pass into a new text: a text of megabytes full of replacements takes well under the bound
+// even on a loaded machine (shifting the rest of the text on each replacement would take hours).
+TEST(Text, ReplaceAllOnAVeryLongTextEnds) {
+  const std::string text(1500000, '&');
+  std::string replaced;
+  ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(60), [&] { replaced = replaceAll(text, "&", "&amp;"); }));
+  EXPECT_EQ(replaced.size(), text.size() * 5);
+  EXPECT_EQ(replaced.find_first_not_of("&amp;"), std::string::npos);
 }
 
 TEST(AnsiText, RoundTripsTheCodePageAndRefusesWhatItLacks) {

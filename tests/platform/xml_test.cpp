@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/xml.h"
 #include "support/temp_folder.h"
 
@@ -79,4 +83,110 @@ TEST(Xml, AttributesCanBeReadByPosition) {
   EXPECT_FALSE(children[0].attributeAt(2).has_value());
   EXPECT_FALSE(children[1].attributeAt(0).has_value());
   EXPECT_THROW(XmlNode().attributeAt(0), VbError);
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string declared(const std::string& encoding, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" + body;
+}
+
+}  // namespace
+
+TEST(XmlFidelity, CommentsInstructionsDoctypeAndWhiteSpaceOfAWrittenBackDocumentSurvive) {
+  test::TempFolder dir;
+  const std::string text =
+      "<?xml version=\"1.0\"?><!DOCTYPE logo SYSTEM \"logo.dtd\"><!-- made by the editor -->"
+      "<?editor build=\"7\"?><logo>\n  <!-- first shape -->\n  <shape id=\"1\"/>\n  <?mark here?>"
+      "<text><![CDATA[a < b]]></text>\n</logo><!-- end -->";
+  XmlDocument doc(XmlKeep::Everything);
+  ASSERT_TRUE(doc.loadXML(text));
+  doc.save(dir.path("logo.kvp"));
+  EXPECT_EQ(fileBytes(dir.path("logo.kvp")), text);
+
+  // A document the system only reads keeps its data; no declaration is added to one without.
+  XmlDocument data;
+  ASSERT_TRUE(data.loadXML("<logo><!-- c --><shape/></logo>"));
+  EXPECT_EQ(data.xml(), "<logo><shape/></logo>");
+}
+
+// The bytes follow the declaration; what the encoding lacks becomes a character reference.
+TEST(XmlFidelity, BytesOnDiskAreThoseOfTheDeclaredEncoding) {
+  struct Case {
+    std::string encoding;
+    std::string expectedBody;
+  };
+  const std::string body = "<logo name=\"Caf\xC3\xA9 \xE2\x82\xAC\">Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC</logo>";
+  const Case cases[] = {
+      {"ISO-8859-1", "<logo name=\"Caf\xE9 &#8364;\">Caf\xE9 &#321;\xF3" "d&#378; &#8364;</logo>"},
+      {"iso-8859-1", "<logo name=\"Caf\xE9 &#8364;\">Caf\xE9 &#321;\xF3" "d&#378; &#8364;</logo>"},
+      {"windows-1252", "<logo name=\"Caf\xE9 \x80\">Caf\xE9 &#321;\xF3" "d&#378; \x80</logo>"},
+      {"ISO-8859-2", "<logo name=\"Caf\xE9 &#8364;\">Caf\xE9 \xA3\xF3" "d\xBC &#8364;</logo>"},
+      {"US-ASCII", "<logo name=\"Caf&#233; &#8364;\">Caf&#233; &#321;&#243;d&#378; &#8364;</logo>"},
+      {"UTF-8", body},
+  };
+  test::TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    XmlDocument doc(XmlKeep::Everything);
+    ASSERT_TRUE(doc.loadXML(declared(c.encoding, body)));
+    doc.save(dir.path("logo.kvp"));
+    EXPECT_EQ(fileBytes(dir.path("logo.kvp")), declared(c.encoding, c.expectedBody));
+
+    XmlDocument again;
+    ASSERT_TRUE(again.load(dir.path("logo.kvp")));
+    EXPECT_EQ(again.documentElement().text(), "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC");
+    EXPECT_EQ(again.documentElement().attribute("name"), "Caf\xC3\xA9 \xE2\x82\xAC");
+  }
+}
+
+TEST(XmlFidelity, UnwritableDocumentsFailAndLeaveTheOldFile) {
+  test::TempFolder dir;
+  const std::string path = dir.path("logo.kvp");
+  const std::string texts[] = {
+      declared("ISO-8859-1", "<logo><!-- \xC5\x81\xC3\xB3" "d\xC5\xBA --></logo>"),  // no reference inside a comment
+      declared("ISO-8859-1", "<\xC5\x81ogo/>"),                                        // nor in a name
+      declared("x-no-such-encoding", "<logo/>"),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    writeAnsiFile(path, "OLD");
+    XmlDocument doc(XmlKeep::Everything);
+    ASSERT_TRUE(doc.loadXML(text));
+    try {
+      doc.save(path);
+      ADD_FAILURE() << "saved";
+    } catch (const VbError& error) {
+      EXPECT_EQ(error.number(), vbInvalidProcedureCall);
+    }
+    EXPECT_EQ(fileBytes(path), "OLD");
+  }
+}
+
+TEST(XmlFidelity, ATextHoldingANulIsNotWellFormed) {
+  XmlDocument doc(XmlKeep::Everything);
+  EXPECT_FALSE(doc.loadXML(std::string("<logo>before", 12) + std::string(1, '\0') + "after</logo>"));
+  EXPECT_FALSE(doc.loadXML(std::string("<logo/>") + std::string(1, '\0')));
+  EXPECT_TRUE(doc.isEmpty());
+}
+
+TEST(XmlFidelity, FilesAreReadInTheirDeclaredEncoding) {
+  test::TempFolder dir;
+  const std::pair<std::string, std::string> files[] = {
+      {declared("ISO-8859-1", "<k>Caf\xE9</k>"), "Caf\xC3\xA9"},
+      {declared("windows-1252", "<k>\x80 \x8C</k>"), "\xE2\x82\xAC \xC5\x92"},
+      {"<?xml version='1.0' encoding='latin1' ?><k>\xE9</k>", "\xC3\xA9"},
+      {"<k>Caf\xC3\xA9</k>", "Caf\xC3\xA9"},
+  };
+  for (const auto& [bytes, text] : files) {
+    writeFileAtomically(dir.path("list.xml"), bytes);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.load(dir.path("list.xml"))) << bytes;
+    EXPECT_EQ(doc.documentElement().text(), text) << bytes;
+  }
 }

@@ -119,26 +119,73 @@ TEST_F(BitmapPublishTest, TemplateThumbnailHasItsOwnSizeAndFollowUp) {
   EXPECT_FALSE(busyShown());
 }
 
-TEST_F(BitmapPublishTest, PublishEndsEvenWhenNothingCouldBeMade) {
-  const std::string base64 = platform::base64Encode(picture);
-  // The decoded picture cannot be written where the target should be.
-  publish("publishtransparentpng", root() + "/missing folder/t.png", base64);
-  EXPECT_EQ(kind(root() + "/missing folder/t.png"), "<none>");
+TEST_F(BitmapPublishTest, PublishThatMakesNoTargetEndsAsAFailure) {
+  struct Case {
+    std::string name;
+    std::string word;
+    std::string target;
+    std::string data;  // "" stands for the test picture in Base64
+    std::string quality;
+  };
+  const Case cases[] = {
+      {"the decoded picture cannot be written", "publishtransparentpng", root() + "/missing folder/t.png", "", "80"},
+      {"text that is not Base64", "publishpng", out("bad.png"), "not base64 !", "80"},
+      {"no JPEG quality", "dpipublishjpg", out("noquality.jpg"), "", ""},
+      {"a target convert refuses", "publishpdf", root() + "/missing folder/r.pdf", "", "80"},
+      {"a target that is a folder", "publishgif", root(), "", "80"},
+      // An earlier picture under the target's name is not this publish's picture.
+      {"a stale target and no picture", "publishbmp", out("stale.bmp"), "%%%", "80"},
+  };
+  platform::writeAnsiFile(out("stale.bmp"), "an earlier publish");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main().strJpegQuality = c.quality;
+    app().state.strPublishTarget = c.target;
+    showBusy();
+    ui().messageBoxes.clear();
+    bitmapMovie().fire(c.word, c.data.empty() ? platform::base64Encode(picture) : c.data);
+    EXPECT_FALSE(busyShown());
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+    EXPECT_TRUE(boxMessages.empty()) << "no published message";
+    if (c.target != root()) {
+      EXPECT_FALSE(platform::fileExists(c.target));
+    }
+  }
+  EXPECT_EQ(logEntries("frmMain\\ShockwaveFlash1_FSCommand"), 2) << "the bad Base64 and the stale picture";
+}
 
-  // Text that is not Base64: logged, nothing written, the publish still ends.
-  publish("publishpng", out("bad.png"), "not base64 !");
-  EXPECT_EQ(kind(out("bad.png")), "<none>");
-  EXPECT_EQ(logEntries("frmMain\\ShockwaveFlash1_FSCommand"), 1);
+TEST_F(BitmapPublishTest, FailedTemplateThumbnailTellsTheEditorNothing) {
+  main().CallFromSaveAsTemplate = true;
+  app().state.strPublishTarget = out("cimg_T.jpg");
+  platform::writeAnsiFile(out("cimg_T.jpg"), "the thumbnail of an earlier save");
+  showBusy();
+  editor().calls.clear();
 
-  // An empty JPEG quality leaves convert without a valid quality: no picture, the publish ends.
-  main().strJpegQuality = "";
-  publish("dpipublishjpg", out("noquality.jpg"), base64);
-  EXPECT_EQ(kind(out("noquality.jpg")), "<none>");
+  bitmapMovie().fire("publishjpg", "not base64 !");
 
-  // No "bin" folder for the work file: the conversions are skipped.
+  EXPECT_EQ(kind(out("cimg_T.jpg")), "<none>");
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+  EXPECT_TRUE(boxMessages.empty()) << "no \"Template Saved Successfully.\"";
+  EXPECT_TRUE(sent().empty()) << "no \"templatecreated\"";
+  EXPECT_FALSE(main().CallFromSaveAsTemplate);
+  EXPECT_FALSE(busyShown());
+
+  // The next publish is an ordinary one again.
+  answerAlert();
+  publish("publishpng", out("next.png"), platform::base64Encode(picture));
+}
+
+TEST_F(BitmapPublishTest, WithoutTheWorkFolderNothingIsPublished) {
   platform::deleteFolder(inProgram("bin"));
-  publish("publishgif", out("nowork.gif"), base64);
+  app().state.strPublishTarget = out("nowork.gif");
+  showBusy();
+  bitmapMovie().fire("publishgif", platform::base64Encode(picture));
   EXPECT_EQ(kind(out("nowork.gif")), "<none>");
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+  EXPECT_FALSE(busyShown());
 }
 
 TEST_F(BitmapPublishTest, PictureForAWaitingMailIsMailed) {
@@ -157,6 +204,26 @@ TEST_F(BitmapPublishTest, PictureForAWaitingMailIsMailed) {
   EXPECT_FALSE(main().CallfromEmailButton);
   EXPECT_FALSE(busyShown());
   EXPECT_TRUE(boxMessages.empty());
+}
+
+TEST_F(BitmapPublishTest, FailedExportNeverMailsThePreviousPicture) {
+  platform().mail().processName = test::uniqueProgramName("MAIL");
+  test::RunningProgram mailProgram(root(), platform().mail().processName);
+  main().mnuSendAsEmail();
+  bitmapMovie().fire("publishjpg", platform::base64Encode(picture));
+  ASSERT_EQ(platform().mail().outbox.size(), 1u);
+  const std::string attachment = app().state.strPublishTarget;
+
+  fire("isloaded");  // an editor request: the next mail needs a fresh picture
+  main().mnuSendAsEmail();
+  EXPECT_FALSE(platform::fileExists(attachment)) << "the previous picture is gone before the export";
+  bitmapMovie().fire("publishjpg", "not base64 !");
+
+  EXPECT_EQ(platform().mail().outbox.size(), 1u) << "no second mail";
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+  EXPECT_FALSE(main().CallfromEmailButton);
+  EXPECT_FALSE(busyShown());
 }
 
 TEST_F(BitmapPublishTest, MovieCommandsThatAreNotPictures) {

@@ -5,8 +5,8 @@
 
 class EndOfPublishTest : public PublishTest {
  protected:
-  // Publishes root()/logo.<format> with `size`; while the busy window is up the virtual printer
-  // writes its page (when `printed`) and the editor reports "convertdata" with `widthHeight`.
+  // Publishes root()/logo.<format> with `size`; while the busy window is up the editor prints its
+  // page to the default printer (when `printed`) and reports "convertdata" with `widthHeight`.
   void publish(const std::string& format, const std::string& size, const std::string& widthHeight,
                bool printed = true) {
     if (platform::fileExists(root() + "/logo.png")) platform::deleteFile(root() + "/logo.png");
@@ -15,7 +15,7 @@ class EndOfPublishTest : public PublishTest {
     option(format).click();
     option(size).click();
     ui().whenShown("frmWait", [=, this](platform::Form&) {
-      if (printed) printPage(printedEps());
+      if (printed) printToDefaultPrinter();
       fire("convertdata", widthHeight);
     });
     dialog().imgSave_Click();
@@ -84,7 +84,7 @@ TEST_F(EndOfPublishTest, CropGeometryFollowsTheReportAndTheSystem) {
   for (const Case& c : cases) {
     platform().system().version.major = c.major;
     answerAlert();
-    publish("optExtension(0)", "optFullSize", c.reported, false);
+    publish("optExtension(0)", "optFullSize", c.reported);
     EXPECT_EQ(convertArgs(), (std::vector<std::string>{"-quality", "100", "-crop", c.crop, printedEps(),
                                                        root() + "/logo.png"}))
         << c.reported;
@@ -108,14 +108,14 @@ TEST_F(EndOfPublishTest, QuarterRoundsHalvesToEvenAndAnUnreportedSizeIsNotResize
   for (const Case& c : cases) {
     fakeConvert(c.picture);
     answerAlert();
-    publish("optExtension(0)", c.size, c.reported, false);
+    publish("optExtension(0)", c.size, c.reported);
     EXPECT_EQ(imageSize(root() + "/logo.png"), c.expected) << c.reported << " " << c.picture;
   }
 }
 
 TEST_F(EndOfPublishTest, AQuarterOfASizeTooLargeForANumberFailsThePublishAndStillEndsIt) {
   fakeConvert("1000x10");
-  publish("optExtension(0)", "optQuarter", std::string(30, '9') + sep() + "397", false);
+  publish("optExtension(0)", "optQuarter", std::string(30, '9') + sep() + "397");
   ASSERT_EQ(ui().messageBoxes.size(), 1u);
   EXPECT_EQ(ui().messageBoxes[0].text, "Failed to Publish Logo.");
   EXPECT_TRUE(boxMessages.empty()) << "no published message";
@@ -125,13 +125,97 @@ TEST_F(EndOfPublishTest, AQuarterOfASizeTooLargeForANumberFailsThePublishAndStil
 
 TEST_F(EndOfPublishTest, MissingTargetFailsAndStillEndsThePublish) {
   fakeConvert("");
-  publish("optExtension(0)", "optFullSize", "600" + sep() + "400", false);
+  publish("optExtension(0)", "optFullSize", "600" + sep() + "400");
   ASSERT_EQ(ui().messageBoxes.size(), 1u);
   EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
   EXPECT_TRUE(boxMessages.empty()) << "no published message";
   EXPECT_FALSE(dialog().loaded());
   EXPECT_FALSE(busyUp());
   EXPECT_EQ(printers().defaultName(), "Office Laser");
+}
+
+TEST_F(EndOfPublishTest, SizeNoPrintedPageCanHoldFailsThePublishWithoutConverting) {
+  struct Case {
+    std::string width, height;
+    bool fits;
+  };
+  // A3, the largest page the virtual printer prints, is 842 by 1191 points either way round.
+  const Case cases[] = {
+      {"24723", "990740", false}, {"843", "1191", false}, {"842", "1192", false}, {"1191", "843", false},
+      {"842", "1191", true},      {"1191", "842", true},  {"600", "400", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width + "x" + c.height);
+    fakeConvert("20x20");
+    if (platform::fileExists(record())) platform::deleteFile(record());
+    ui().messageBoxes.clear();
+    boxMessages.clear();
+    if (c.fits) answerAlert();
+    publish("optExtension(0)", "optQuarter", c.width + sep() + c.height);
+    EXPECT_EQ(platform::fileExists(record()), c.fits) << "convert runs only for a size a page can hold";
+    EXPECT_FALSE(busyUp());
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+    if (c.fits) {
+      EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
+    } else {
+      ASSERT_EQ(ui().messageBoxes.size(), 1u);
+      EXPECT_EQ(ui().messageBoxes[0].text, "Failed to Publish Logo.");
+      EXPECT_TRUE(boxMessages.empty());
+      EXPECT_FALSE(platform::fileExists(root() + "/logo.png"));
+    }
+  }
+}
+
+TEST_F(EndOfPublishTest, ReportsWithNoPublishRunningChangeNoFile) {
+  const std::string mine = root() + "/logo.gif";
+  auto strayReports = [&] {
+    printPage(printedEps());
+    const std::size_t changes = printers().defaultChanges.size();
+    fire("convertdata", "600" + sep() + "400");
+    fire("vectoreps");
+    EXPECT_EQ(platform::readAnsiFile(mine), "my own picture");
+    EXPECT_TRUE(ui().messageBoxes.empty());
+    EXPECT_TRUE(boxMessages.empty());
+    EXPECT_EQ(printers().defaultChanges.size(), changes) << "the printer is left as it is";
+  };
+
+  // The one-click GIF publish onto the user's file, answered No at the overwrite question.
+  platform::writeAnsiFile(mine, "my own picture");
+  platform().fileDialogs().answer(mine);
+  answerYN(false);
+  std::string key = "mnuPublishGIF100%";
+  main().mnuPublishLogoSub(key);
+  ASSERT_EQ(sent(), Sent{}) << "the publish stopped before the editor printed";
+  boxMessages.clear();  // the overwrite question
+  strayReports();
+
+  // A publish that ended: a late second report does not write its target again.
+  answerAlert();
+  publish("optExtension(0)", "optFullSize", "600" + sep() + "400");
+  ASSERT_EQ(imageSize(root() + "/logo.png"), "600x400");
+  platform::writeAnsiFile(root() + "/logo.png", "kept");
+  boxMessages.clear();
+  strayReports();
+  EXPECT_EQ(platform::readAnsiFile(root() + "/logo.png"), "kept");
+}
+
+TEST_F(EndOfPublishTest, TemplateSaveEndedByAPrinterReportFailsWithoutTellingTheEditor) {
+  for (const std::string word : {"convertdata", "vectoreps"}) {
+    SCOPED_TRACE(word);
+    main().CallFromSaveAsTemplate = true;
+    app().state.strPublishTarget = root() + "/cimg_T.jpg";
+    app().get<emblemora::frmWait>().show(false, nullptr);
+    ui().messageBoxes.clear();
+    const std::size_t sentBefore = sent().size();
+    fire(word, "600" + sep() + "400");
+    EXPECT_FALSE(busyUp());
+    EXPECT_FALSE(main().CallFromSaveAsTemplate);
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+    EXPECT_FALSE(platform::fileExists(root() + "/cimg_T.jpg"));
+    EXPECT_EQ(sent().size(), sentBefore) << "no \"templatecreated\"";
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+  }
 }
 
 TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
@@ -141,6 +225,8 @@ TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
   platform().fileDialogs().answer(root() + "/logo.png");
   dialog().show();
   ui().whenShown("frmWait", [&](platform::Form&) {
+    printToDefaultPrinter();
+    ui().advance(20);  // the job is taken before the report
     started = ui().tickCount();
     fire("convertdata", "600" + sep() + "400");
     after = ui().tickCount();
@@ -155,7 +241,7 @@ TEST_F(EndOfPublishTest, FollowUpIsTheTemplateMessageTheMailOrThePublishedMessag
   main().CallFromSaveAsTemplate = true;
   app().get<emblemora::frmWait>().show();
   answerAlert();
-  fire("vectoreps");
+  dialog().RestorePrinter();
   EXPECT_EQ(boxMessages.at(0), "Template Saved Successfully.");
   EXPECT_FALSE(main().CallFromSaveAsTemplate);
   EXPECT_EQ(sent().back(), std::make_pair(std::string("templatecreated"), std::string("true")));
@@ -180,9 +266,13 @@ TEST_F(EndOfPublishTest, VectorEpsEndsWithoutConversionAndRestoresThePrinter) {
   platform().fileDialogs().answer(root() + "/logo.eps");
   dialog().show();
   option("optExtension(5)").click();
-  ui().whenShown("frmWait", [&](platform::Form&) { fire("vectoreps"); });
+  ui().whenShown("frmWait", [&](platform::Form&) {
+    printers().print("%!PS vector page");
+    fire("vectoreps");
+  });
   dialog().imgSave_Click();
   EXPECT_FALSE(platform::fileExists(record())) << "convert does not run";
+  EXPECT_EQ(platform::readAnsiFile(root() + "/logo.eps"), "%!PS vector page") << "the print is the target";
   EXPECT_EQ(boxMessages.at(0), caption("alertLogoPub"));
   EXPECT_EQ(printers().defaultName(), "Office Laser");
   EXPECT_FALSE(dialog().loaded());
@@ -196,4 +286,42 @@ TEST_F(EndOfPublishTest, BringWindowFrontRestoresTheWindowOfItsFixedTitle) {
   dialog().BringWindowFront();
   EXPECT_FALSE(platform().desktop().window(window).iconic);
   EXPECT_EQ(platform().desktop().foreground, window);
+}
+
+// The print system prints asynchronously: the report may come first, and the publish waits for the
+// job; a job that never comes ends the publish as a failure.
+TEST_F(EndOfPublishTest, AReportBeforeTheJobWaitsForItAndAJobThatNeverComesFails) {
+  answerAlert();
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().show();
+  option("optExtension(0)").click();
+  ui().whenShown("frmWait", [&](platform::Form&) {
+    ui().post([&] { printToDefaultPrinter(); }, 3000);  // leaves the queue three seconds later
+    fire("convertdata", "600" + sep() + "400");
+  });
+  dialog().imgSave_Click();
+  EXPECT_EQ(imageSize(root() + "/logo.png"), "600x400");
+  EXPECT_EQ(boxMessages.at(0), caption("alertLogoPub"));
+
+  struct Case {
+    const char* option;
+    const char* report;
+  };
+  for (const Case c : {Case{"optExtension(0)", "convertdata"}, Case{"optExtension(5)", "vectoreps"}}) {
+    ui().messageBoxes.clear();
+    boxMessages.clear();
+    fakeConvert("20x20");
+    platform().fileDialogs().answer(root() + "/never.png");
+    dialog().show();
+    option(c.option).click();
+    ui().whenShown("frmWait", [&](platform::Form&) { fire(c.report, "600" + sep() + "400"); });
+    dialog().imgSave_Click();
+    ASSERT_EQ(ui().messageBoxes.size(), 1u) << c.report;
+    EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.") << c.report;
+    EXPECT_TRUE(boxMessages.empty()) << "no published message";
+    EXPECT_FALSE(platform::fileExists(record())) << "nothing converted without a print";
+    EXPECT_FALSE(busyUp());
+    EXPECT_FALSE(dialog().loaded());
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+  }
 }

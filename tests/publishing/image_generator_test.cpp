@@ -146,7 +146,7 @@ TEST_F(ImageGeneratorTest, PollConvertsByTheFormatWord) {
   }
   EXPECT_EQ(boxMessages.size(), std::size(cases));
 
-  // A format no conversion knows: the picture stays, no published message, no busy window left.
+  // A format no conversion knows: the picture stays, the failure message, no busy window left.
   platform::writeFileAtomically(inProgram("bin/test.png"), picture);
   main().strPublishFormat = "gif";
   showBusy();
@@ -154,7 +154,57 @@ TEST_F(ImageGeneratorTest, PollConvertsByTheFormatWord) {
   EXPECT_TRUE(platform::fileExists(inProgram("bin/test.png")));
   EXPECT_FALSE(busyShown());
   EXPECT_EQ(boxMessages.size(), std::size(cases));
+  EXPECT_EQ(ui().messageBoxes.at(0).text, "Failed to publish logo.");
   EXPECT_EQ(logEntries("frmMain\\Timer2_Timer"), 1);
+}
+
+TEST_F(ImageGeneratorTest, PollThatMakesNoTargetEndsAsAFailure) {
+  struct Case {
+    std::string name;
+    std::string format;
+    std::string target;
+    std::string quality;
+  };
+  const Case cases[] = {
+      {"a format no conversion knows", "gif", out("unknown.gif"), "90"},
+      {"a target in a missing folder", "png", root() + "/missing folder/x.png", "90"},
+      {"a target that is a folder", "bmp", root(), "90"},
+      {"no JPEG quality", "jpg", out("noquality.jpg"), ""},
+      // An earlier file under the target's name is not this publish's picture.
+      {"a stale target convert cannot replace", "jpg", out("stale.jpg"), "not a number"},
+  };
+  platform::writeAnsiFile(out("stale.jpg"), "an earlier publish");
+  const std::string picture = makePicture(30, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::writeFileAtomically(inProgram("bin/test.png"), picture);
+    main().strPublishFormat = c.format;
+    main().strJpegQuality = c.quality;
+    app().state.strPublishTarget = c.target;
+    poll().setEnabled(true);
+    showBusy();
+    ui().messageBoxes.clear();
+    main().Timer2_Timer();
+    EXPECT_FALSE(poll().enabled());
+    EXPECT_FALSE(busyShown());
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+    EXPECT_TRUE(boxMessages.empty()) << "no published message";
+    if (c.target != root()) {
+      EXPECT_FALSE(platform::fileExists(c.target));
+    }
+  }
+}
+
+TEST_F(ImageGeneratorTest, PictureLeftByAnEarlierRequestIsNotTakenForTheNextLogo) {
+  installGenerator(false);
+  platform::writeFileAtomically(inProgram("bin/test.png"), makePicture(30, 20));
+  request({"<logo/>", "300", "png", ""}, out("next.png"));
+  ASSERT_TRUE(generatorFinished());
+  EXPECT_FALSE(platform::fileExists(inProgram("bin/test.png")));
+  ui().advance(25000);
+  EXPECT_FALSE(platform::fileExists(out("next.png")));
+  EXPECT_TRUE(poll().enabled()) << "still waiting for the generator's own picture";
 }
 
 TEST_F(ImageGeneratorTest, FailedRequestsEndWhereTheyFail) {

@@ -94,14 +94,85 @@ TEST_F(PrinterPublishTest, MissingPrinterIsInstalledThenMadeTheDefault) {
   EXPECT_FALSE(dialog().InstallPrinter(missing).has_value());
 }
 
-TEST_F(PrinterPublishTest, VirtualPrinterIsFoundWhateverItsCapitals) {
+TEST_F(PrinterPublishTest, VirtualPrinterIsFoundWhateverItsCapitalsAndUsedUnderItsOwnName) {
   printers().removePrinter("Emblemora");
-  printers().addPrinter("EMBLEMORA");
-  platform().fileDialogs().answer("");
-  publish();
+  printers().addPrinter("EMBLEMORA").keepsJobs = true;
+  std::string defaultWhilePrinting;
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().show();
+  ui().whenShown("frmWait", [&](platform::Form& wait) {
+    defaultWhilePrinting = printers().defaultName();
+    wait.unload();
+  });
+  dialog().imgSave_Click();
   EXPECT_TRUE(boxMessages.empty()) << "no installation question";
   ASSERT_GE(printers().defaultChanges.size(), 1u);
-  EXPECT_EQ(printers().defaultChanges[0], "Emblemora");
+  EXPECT_EQ(printers().defaultChanges[0], "EMBLEMORA");
+  EXPECT_EQ(defaultWhilePrinting, "EMBLEMORA");
+  ASSERT_TRUE(printers().printer("EMBLEMORA").stored.has_value()) << "portrait A3 on the virtual printer";
+  EXPECT_EQ(printers().printer("EMBLEMORA").stored->paperSize, platform::kPaperA3);
+  EXPECT_EQ(printers().printer("EMBLEMORA").stored->orientation, platform::kPortrait);
+  EXPECT_FALSE(printers().printer("Office Laser").stored.has_value()) << "the user's printer is untouched";
+}
+
+// Where Windows types the print path into the print-to-file dialog, the tick moves this user's job
+// there; a job printed before the publish is not its print.
+TEST_F(PrinterPublishTest, TheTickMovesThePrintedJobToThePrintPath) {
+  struct Case {
+    const char* option;
+    bool admin;
+    std::string printPath;
+  };
+  platform::createFolders(root() + "/out");
+  const Case cases[] = {
+      {"optExtension(0)", true, inProgram("bin/KvEPS/logo.eps")},
+      {"optExtension(0)", false, root() + "/tmpEPS/logo.eps"},
+      {"optExtension(5)", true, root() + "/out/logo.eps"},
+  };
+  for (const Case& c : cases) {
+    app().state.bolAdminRights = c.admin;
+    printers().setDefault("Emblemora");
+    printers().print("stale job");
+    printers().setDefault("Office Laser");
+    bool movedBeforeTheTick = true;
+    platform().fileDialogs().answer(root() + "/out/logo.png");
+    dialog().show();
+    option(c.option).click();
+    ui().whenShown("frmWait", [&](platform::Form& wait) {
+      printers().print("%!PS the logo");
+      movedBeforeTheTick = platform::fileExists(c.printPath);
+      ui().advance(10);
+      wait.unload();
+    });
+    dialog().imgSave_Click();
+    EXPECT_FALSE(movedBeforeTheTick) << c.printPath;
+    EXPECT_EQ(platform::readAnsiFile(c.printPath), "%!PS the logo") << c.printPath;
+    EXPECT_TRUE(printers().printer("Emblemora").printedJobs.empty()) << c.printPath;
+    EXPECT_EQ(printers().jobQueries.back(), "Emblemora");
+    platform::deleteFile(c.printPath);
+  }
+}
+
+// A user with no default printer is left with none, not with the virtual printer, and not with the
+// printer an earlier publish found.
+TEST_F(PrinterPublishTest, AUserWithoutADefaultPrinterIsLeftWithNone) {
+  for (const char* before : {"Office Laser", ""}) {
+    printers().setDefault(before);
+    platform().fileDialogs().answer(root() + "/logo.png");
+    dialog().show();
+    ui().whenShown("frmWait", [&](platform::Form&) {
+      printers().print("%!PS");
+      ui().advance(10);
+      dialog().RestorePrinter();
+    });
+    answerAlert();
+    dialog().imgSave_Click();
+    EXPECT_EQ(printers().defaultName(), before);
+  }
+  printers().setDefault("");
+  platform().fileDialogs().answer("");
+  publish();
+  EXPECT_EQ(printers().defaultName(), "") << "a publish that stops early restores none either";
 }
 
 TEST_F(PrinterPublishTest, TargetNamesKeyAndCommandWordFollowTheFormat) {

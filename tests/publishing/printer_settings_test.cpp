@@ -73,14 +73,24 @@ TEST_F(PrinterSettingsTest, PrinterThatCannotBeOpenedReportsOnlyThroughOkAndMinu
 
 class DefaultPrinterTest : public PublishTest {};
 
-TEST_F(DefaultPrinterTest, RememberedDefaultIsRestoredWithPortraitA3) {
+// Portrait A3 is the virtual printer's page: the user's printer comes back with its own settings.
+TEST_F(DefaultPrinterTest, RememberedDefaultIsRestoredWithItsOwnSettings) {
+  platform::DeviceMode own;
+  own.deviceName = "Office Laser";
+  own.fields = platform::kDmOrientation | platform::kDmPaperSize;
+  own.orientation = 2;
+  own.paperSize = 9;
+  printers().printer("Office Laser").stored = own;
   dialog().GetDefaultPrinter12();
   printers().setDefault("Emblemora");
   answerAlert();
   dialog().RestorePrinter();
   EXPECT_EQ(printers().defaultName(), "Office Laser");
   ASSERT_TRUE(printers().printer("Office Laser").stored.has_value());
-  EXPECT_EQ(printers().printer("Office Laser").stored->paperSize, 8);
+  EXPECT_EQ(printers().printer("Office Laser").stored->paperSize, 9);
+  EXPECT_EQ(printers().printer("Office Laser").stored->orientation, 2);
+  EXPECT_TRUE(printers().storedSettings.empty()) << "no settings written to any printer";
+  EXPECT_EQ(printers().currentPaperSize(), 9) << "the program's printer object keeps them too";
 }
 
 TEST_F(DefaultPrinterTest, NoDefaultPrinterRemembersNothing) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "mainwindow/main_window_fixture.h"
@@ -18,7 +20,7 @@ class PublishTest : public MainWindowTest {
     platform::copyFile(test::shippedDataFolder() + "/Emblemora/bin/convert", inProgram("bin/convert"));
     platform::createFolders(root() + "/tmpEPS");
     printers().addPrinter("Office Laser");
-    printers().addPrinter("Emblemora");
+    printers().addPrinter("Emblemora").keepsJobs = true;
     printers().setDefault("Office Laser");
     app().state.bolAdminRights = true;
     start();
@@ -55,5 +57,13 @@ class PublishTest : public MainWindowTest {
                            platform::quotePath(eps))
                               .c_str()),
               0);
+  }
+  // The editor prints that page to the default printer.
+  void printToDefaultPrinter() {
+    const std::string page = root() + "/page-to-print.eps";
+    printPage(page);
+    std::ifstream in(page, std::ios::binary);
+    printers().print(std::string(std::istreambuf_iterator<char>(in), {}));
+    platform::deleteFile(page);
   }
 };

@@ -80,12 +80,50 @@ TEST_F(PrivateCups, MakingAPrinterTheDefault) {
   EXPECT_EQ(LinuxPrinters().currentDeviceName(), "Emblemora");
   EXPECT_TRUE(has(run("lpstat -d"), "destination: Emblemora")) << run("lpstat -d");
 
-  EXPECT_EQ(errorOf([&] { printers.setDefaultPrinter("emblemora"); }), 5);  // names are exact
   EXPECT_EQ(errorOf([&] { printers.setDefaultPrinter("Nowhere"); }), 5);
   EXPECT_EQ(printers.currentDeviceName(), "Emblemora");
 
+  // Names compare without regard to case, as CUPS compares them; the queue keeps its own spelling.
+  printers.setDefaultPrinter("office");
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Office")) << run("lpstat -d");
+  printers.setDefaultPrinter("EMBLEMORA");
+  EXPECT_EQ(printers.currentDeviceName(), "Emblemora");
+  EXPECT_NE(printers.openPrinter("eMbLeMoRa", 0), 0u);
+
   printers.setDefaultPrinter("Office");
   EXPECT_TRUE(has(run("lpstat -d"), "destination: Office"));
+
+  // No default of the user's own: the server's default applies again.
+  printers.setDefaultPrinter("Plotter");
+  printers.clearDefaultPrinter();
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Office")) << run("lpstat -d");
+}
+
+// A publish sets portrait A3 on the virtual printer and gives the default back: the user's printer
+// keeps its own settings, and nothing about it lands in the user's lpoptions.
+TEST_F(PrivateCups, TheUsersPrinterComesBackWithItsOwnSettings) {
+  printers.setDefaultPrinter("Plotter");
+  printers.setDefaultPrinter("Emblemora");
+  const platform::PrinterHandle handle = printers.openPrinter("Emblemora", 0);
+  DeviceMode a3;
+  a3.fields = platform::kDmOrientation | platform::kDmPaperSize;
+  a3.orientation = platform::kPortrait;
+  a3.paperSize = platform::kPaperA3;
+  ASSERT_TRUE(printers.storeDeviceMode(handle, printers.mergeDeviceMode(handle, a3)));
+  printers.closePrinter(handle);
+  printers.setDefaultPrinter("Plotter");
+
+  const std::string plotter = run("lpoptions -p Plotter");
+  EXPECT_TRUE(has(plotter, "media=na_letter_8.5x11in")) << plotter;
+  EXPECT_FALSE(has(plotter, "iso_a3")) << plotter;
+  std::string lpoptions;
+  if (FILE* file = std::fopen((std::string(std::getenv("HOME")) + "/.cups/lpoptions").c_str(), "r")) {
+    std::array<char, 512> line;
+    while (std::fgets(line.data(), line.size(), file)) lpoptions += line.data();
+    std::fclose(file);
+  }
+  EXPECT_TRUE(has(lpoptions, "Default Plotter")) << lpoptions;
+  EXPECT_FALSE(has(lpoptions, "Plotter media") || has(lpoptions, "Plotter orientation")) << lpoptions;
 }
 
 TEST_F(PrivateCups, PageSettingsOfEachQueue) {

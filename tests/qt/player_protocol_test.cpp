@@ -25,3 +25,33 @@ TEST(PlayerProtocol, LinesFromAPlayerDecode) {
             (std::vector<std::string>{"FSCommand", "show save", "a\\b\nc"}));
   EXPECT_EQ(decodePlayerLine("Play"), (std::vector<std::string>{"Play"}));
 }
+
+TEST(PlayerLineReader, CutsLinesAcrossChunksAndDropsOnlyTheOverlongOnes) {
+  using platform::qt::PlayerLineReader;
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;
+    std::vector<std::string> lines;
+    std::size_t dropped;
+  };
+  const std::vector<Case> cases = {
+      {"split across chunks", {"FSCom", "mand\ta\t\r\nPl", "ay\n"}, {"FSCommand\ta\t", "Play"}, 0},
+      {"an unfinished line waits", {"abc"}, {}, 0},
+      {"exactly the bound", {"0123456789abcdef\n"}, {"0123456789abcdef"}, 0},
+      {"one over, in one chunk", {"0123456789abcdefX\nok\n"}, {"ok"}, 1},
+      {"over the bound across chunks, rest skipped to its end",
+       {"0123456789", "abcdefXYZ", "more of it", "\nok\n"},
+       {"ok"},
+       1},
+      {"two long lines", {std::string(40, 'a') + "\n" + std::string(17, 'b') + "\nlast\n"}, {"last"}, 2},
+  };
+  for (const Case& c : cases) {
+    PlayerLineReader reader(16);
+    std::vector<std::string> lines;
+    for (const std::string& chunk : c.chunks) {
+      for (std::string& line : reader.feed(chunk)) lines.push_back(std::move(line));
+    }
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(reader.droppedLines(), c.dropped) << c.what;
+  }
+}

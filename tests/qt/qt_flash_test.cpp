@@ -104,3 +104,41 @@ TEST_F(QtFlashTest, UnloadingTheFormStopsItsPlayer) {
   form.unload();
   EXPECT_FALSE(flash().playing());
 }
+
+TEST_F(QtFlashTest, RequestsReadInOneChunkEachRunAsTheirOwnEventEvenInsideAModalBox) {
+  // Both requests reach the host in one write; the first one's handler opens a modal box.
+  setenv("EMBLEMORA_PLAYER",
+         "sh -c \"printf 'FSCommand\\topen box\\t\\nFSCommand\\tinside\\t\\n'; cat >/dev/null\"", 1);
+  TestForm box(ui, "frmBox", "Box");
+  std::vector<std::string> seen;
+  flash().onFSCommand([&](const std::string& command, const std::string&) {
+    if (command == "open box") {
+      seen.push_back("box opens");
+      // Should the second request never arrive, the box still closes and the test fails below.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [&] { box.hide(); });
+      guard.start(20000);
+      box.show(true);
+      seen.push_back("box closed");
+    } else {
+      seen.push_back(command + (box.visible() ? " while the box is open" : " with no box"));
+      box.hide();
+    }
+  });
+  flash().setMovie(movie.toStdString());
+  ASSERT_TRUE(qttest::runUntil([&] { return seen.size() == 3; }, 30000));
+  EXPECT_EQ(seen, (std::vector<std::string>{"box opens", "inside while the box is open", "box closed"}));
+}
+
+TEST_F(QtFlashTest, ALineLongerThanTheBoundIsDroppedAndTheNextOneStillArrives) {
+  setenv("EMBLEMORA_PLAYER",
+         "sh -c \"printf 'FSCommand\\tlong\\t%0200d' 0; printf 'still long\\nFSCommand\\tafter\\tok\\n'; "
+         "cat >/dev/null\"",
+         1);
+  flash().setLongestPlayerLine(64);
+  flash().setMovie(movie.toStdString());
+  ASSERT_TRUE(qttest::runUntil([&] { return !events.empty(); }));
+  qttest::runUntil([] { return false; }, 200);
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"after", "ok"}}));
+}

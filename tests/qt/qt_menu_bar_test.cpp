@@ -19,6 +19,7 @@ class QtMenuBarTest : public ::testing::Test {
   QtMenuBarTest() {
     form.menuBar = &menu;
     menu.onItemClick([this](std::int32_t id) {
+      clickedIds.push_back(id);
       clicked.push_back(menu.keyOf(id));
       checkedAtClick.push_back(menu.checked(id));
     });
@@ -42,11 +43,19 @@ class QtMenuBarTest : public ::testing::Test {
     return *drawn;
   }
   QAction* action(const std::string& key) { return bar().actionFor(menu.idOfKey(key)); }
+  // The bar as drawn now, without the rebuild that bar() forces.
+  platform::qt::QtMenuBar& drawnBar() { return *ui.windowOf(form).menuBar(); }
+  void showAndActivate() {
+    form.show();
+    QApplication::setActiveWindow(&ui.windowOf(form));
+    qttest::runUntil([] { return false; }, 50);  // the bar's first build
+  }
 
   platform::qt::QtUi ui;
   MenuControl menu;
   TestForm form{ui, "frmMain", "Emblemora  "};
   std::vector<std::string> clicked;
+  std::vector<std::int32_t> clickedIds;
   std::vector<int> checkedAtClick;
 };
 
@@ -111,4 +120,74 @@ TEST_F(QtMenuBarTest, FollowsTheModelsEnabledStatesCaptionsColoursAndClear) {
   menu.clear();
   EXPECT_TRUE(qttest::runUntil([&] { return bar().actions().isEmpty(); }));
   EXPECT_TRUE(clicked.empty());
+}
+
+TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesAndCaptionsAndItsNextKeyWorks) {
+  buildBar();
+  showAndActivate();
+  QAction* viewEntry = drawnBar().actions().at(1);
+  QPointer<QMenu> view = viewEntry->menu();
+  ASSERT_TRUE(view);
+  drawnBar().setActiveAction(viewEntry);
+  ASSERT_TRUE(qttest::runUntil([&] { return view->isVisible(); }));
+
+  // What the editor's reports do: every mark written, most to the value it holds, some states and a
+  // caption changed, the bar's colours written again.
+  menu.setChecked("mnuShowGrid", 1);
+  menu.setChecked("mnuShowGrid", 0);
+  menu.setEnabled("mnuSave", false);
+  menu.setEnabled("mnuSaveAs", true);
+  menu.setCaption("mnuHelp", "Aide");
+  menu.setColor(0, 0xAF7400);
+  menu.setColor(0, 0xAF7400);
+  qttest::runUntil([] { return false; }, 100);
+
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->isVisible());
+  QAction* grid = drawnBar().actionFor(menu.idOfKey("mnuShowGrid"));
+  EXPECT_FALSE(grid->isChecked());
+  EXPECT_EQ(grid->parent(), view.data());
+  EXPECT_EQ(drawnBar().actionFor(menu.idOfKey("mnuHelp"))->text(), QStringLiteral("Aide"));
+  EXPECT_FALSE(drawnBar().actionFor(menu.idOfKey("mnuSave"))->isEnabled());
+  EXPECT_TRUE(drawnBar().styleSheet().contains(QStringLiteral("#af7400")));
+
+  // The user goes on in the open menu: down to its first item, down to Help, and chooses it.
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(qttest::runUntil([&] { return !clicked.empty(); }));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuHelp"}));
+}
+
+TEST_F(QtMenuBarTest, OnlyAddedOrClearedItemsRebuildTheBar) {
+  buildBar();
+  showAndActivate();
+  QPointer<QMenu> project = drawnBar().actions().at(0)->menu();
+  menu.setEnabled("mnuProject", false);
+  menu.setChecked("mnuShowGrid", 0);
+  qttest::runUntil([] { return false; }, 50);
+  ASSERT_TRUE(project);
+  EXPECT_EQ(drawnBar().actions().at(0)->menu(), project.data());
+  EXPECT_FALSE(drawnBar().actions().at(0)->isEnabled());
+
+  menu.add("mnuProject", "mnuNew", 0, "New", "", 0, 0, 0, true, true);
+  ASSERT_TRUE(qttest::runUntil([&] { return drawnBar().actions().at(0)->menu() != project.data(); }));
+  EXPECT_EQ(drawnBar().actions().at(0)->menu()->actions().size(), 5);
+}
+
+TEST_F(QtMenuBarTest, ABarBuiltTwiceKeepsEveryShortcutWorkingOnTheFirstCopy) {
+  // The editor reporting "fmloaded" again adds every item a second time.
+  buildBar();
+  buildBar();
+  showAndActivate();
+  ASSERT_EQ(drawnBar().actions().size(), 4);
+  QWidget& window = ui.windowOf(form);
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_F1);
+  QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);  // an item that holds a submenu
+  ASSERT_TRUE(qttest::runUntil([&] { return clicked.size() == 3; }));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"mnuSave", "mnuHelp", "mnuRecent"}));
+  // The first copy is the one the model's keys name, as the model's own shortcut lookup chooses.
+  EXPECT_EQ(clickedIds, (std::vector<std::int32_t>{menu.idOfKey("mnuSave"), menu.idOfKey("mnuHelp"),
+                                                   menu.idOfKey("mnuRecent")}));
 }

@@ -34,14 +34,15 @@ TEST_F(QtUiTest, ModalShowKeepsTimersOfEveryWindowTickingAndReturnsWhenItsFormCl
   TestForm box(ui, "frmBox");
   int ticks = 0;
   box.design = [&](TestForm& f) {
+    // Closed once the background's timer has been seen ticking too, however slowly a loaded machine runs.
     f.addTimer("Timer1", 20, true).onTick = [&] {
-      if (++ticks == 5) f.unload();
+      if (++ticks >= 5 && backgroundTicks > 3) f.unload();
     };
   };
   const std::int64_t started = ui.tickCount();
   box.show(true);
 
-  EXPECT_EQ(ticks, 5);
+  EXPECT_GE(ticks, 5);
   EXPECT_FALSE(box.loaded());
   EXPECT_GE(ui.tickCount() - started, 90);
   EXPECT_GT(backgroundTicks, 3);

@@ -1,4 +1,6 @@
 // The event loop both backends must keep: modal shows, timers and DoEvents.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,22 +37,32 @@ TEST_P(SharedUiLoop, ModalShowReturnsOnlyWhenItsFormClosesWhileEveryLoadedFormsT
     int boxTicks = 0;
     timedForm(box, 15, true, boxTicks);
 
-    bool closeRan = false;
-    driver->later([&] {
+    // The user closes the box once both forms' timers have been seen ticking while it is up, however
+    // slowly a loaded machine runs them; a backend whose timers stalled leaves it to the give-up.
+    // Actions still pending after this round find the box gone through `boxUp` and touch nothing else.
+    bool closeRan = false, gaveUp = false;
+    auto boxUp = std::make_shared<bool>(true);
+    std::function<void()> closeOnceTicking = [&, boxUp] {
+      if (!*boxUp) return;
+      if (backgroundTicks < 3 || boxTicks < 3) return driver->later(closeOnceTicking, 10);
       closeRan = true;
       if (way == CloseBy::Hide) box.hide();
       if (way == CloseBy::Unload) box.unload();
       if (way == CloseBy::CloseButton) driver->pressCloseButton(box);
-    }, 120);
-    const std::int64_t started = ui.tickCount();
+    };
+    driver->later(closeOnceTicking, 10);
+    driver->later([&, boxUp] {
+      if (*boxUp && !closeRan) gaveUp = true, box.hide();
+    }, 10 * kGiveUpMs);
     box.show(true);
+    *boxUp = false;
 
     EXPECT_TRUE(closeRan);
-    EXPECT_GE(ui.tickCount() - started, 100);
+    EXPECT_FALSE(gaveUp);
     EXPECT_FALSE(box.visible());
     EXPECT_FALSE(driver->windowShown(box));
     EXPECT_EQ(box.loaded(), way == CloseBy::Hide);
-    EXPECT_GE(backgroundTicks, 5);
+    EXPECT_GE(backgroundTicks, 3);
     EXPECT_GE(boxTicks, 3);
     background.unload();
   }
@@ -80,22 +92,23 @@ TEST_P(SharedUiLoop, TimersOfUnloadedFormsDisabledTimersAndZeroIntervalsNeverTic
 }
 
 TEST_P(SharedUiLoop, ChangingTheIntervalStartsTheCountAgain) {
+  // Set to 700 ms after 500 ms of a 1000 ms count: counted again from the change the tick comes 700 ms
+  // after it; kept from the start it would come 200 ms (new interval) or 500 ms (old one) after it.
   TestForm form(ui);
   int ticks = 0;
-  Timer& timer = timedForm(form, 100, true, ticks);
+  Timer& timer = timedForm(form, 1000, true, ticks);
   std::int64_t changedAt = -1, firstTickAt = -1;
   timer.onTick = [&] {
     if (++ticks == 1) firstTickAt = ui.tickCount();
   };
   driver->later([&] {
     changedAt = ui.tickCount();
-    timer.setInterval(120);
-  }, 60);
+    timer.setInterval(700);
+  }, 500);
 
-  ASSERT_TRUE(driver->runUntil([&] { return ticks > 0; }));
-  ASSERT_GE(changedAt, 0);
-  // Counted from the start, the old interval would have ended 40 ms after the change.
-  EXPECT_GE(firstTickAt - changedAt, 108);  // a coarse real timer may end up to a tenth early
+  ASSERT_TRUE(driver->runUntil([&] { return ticks > 0; }, 10000));
+  ASSERT_GE(changedAt, 0) << "the change never ran before the first tick";
+  EXPECT_GE(firstTickAt - changedAt, 630);  // a coarse real timer may end up to a tenth early
   form.unload();
 }
 

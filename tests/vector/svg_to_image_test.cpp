@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/busy_windows.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "vector/svg_tool_commands.h"
 #include "vector/vector_fixture.h"
@@ -135,6 +137,76 @@ TEST_F(SvgToImageTest, BatikRendersTheConvertedLogoIntoAPicture) {
   EXPECT_FALSE(app().get<emblemora::frmGatherInformation>().loaded());
 }
 
+// A shape as an SVG editor saves it: its group and path carry names of the editor's own namespaces,
+// declared on the file's root element only.
+const char* kEditorShape = R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<!-- Created with Inkscape (http://www.inkscape.org/) -->
+<svg
+   width="100"
+   height="100"
+   viewBox="0 0 100 100"
+   version="1.1"
+   id="svg5"
+   inkscape:version="1.2.2 (b0a8486541, 2022-12-01)"
+   sodipodi:docname="square.svg"
+   xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+   xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+   xmlns="http://www.w3.org/2000/svg"
+   xmlns:svg="http://www.w3.org/2000/svg">
+  <sodipodi:namedview
+     id="namedview7"
+     pagecolor="#ffffff"
+     inkscape:zoom="1.0" />
+  <defs
+     id="defs2" />
+  <g
+     inkscape:label="Layer 1"
+     inkscape:groupmode="layer"
+     id="layer1">
+    <path
+       d="M 10,10 H 90 V 90 H 10 Z"
+       fill="#000000"
+       stroke="#000000"
+       stroke-width="1"
+       id="rect1"
+       sodipodi:nodetypes="ccccc" />
+  </g>
+</svg>
+)svg";
+
+// The colour of one pixel as ImageMagick reads it, "#RRGGBB".
+std::string pixel(const std::string& path, int x, int y) {
+  std::string command = "convert " + platform::quotePath(path) + " -format '%[hex:p{" + std::to_string(x) + "," +
+                        std::to_string(y) + "}]' info: 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[64] = {};
+    if (std::fgets(buffer, sizeof buffer, pipe)) out = buffer;
+    ::pclose(pipe);
+  }
+  return "#" + out.substr(0, 6);
+}
+
+TEST_F(SvgToImageTest, BatikRendersAShapeAnSvgEditorSaved) {
+  writeFile(root() + "/shapes/Shapes/Graphics/square.svg", kEditorShape);
+  emblemora::clsXMLToSVG converter(app());
+  converter.SetStage(
+      "<Logo><ShapeNode><Shape width=\"100\" height=\"100\" xpos=\"20\" ypos=\"30\" rotation=\"0\" xscale=\"100\" "
+      "yscale=\"100\" fill=\"0x00AA00\" zorder=\"1\"><swf>square.swf</swf></Shape></ShapeNode></Logo>",
+      root() + "/shapes/", "", "logo");
+  ASSERT_TRUE(converter.CreateSVG());
+  const std::string svgText = platform::readAnsiFile(svg());
+  EXPECT_NE(svgText.find("xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\""), std::string::npos);
+  EXPECT_NE(svgText.find("xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\""), std::string::npos);
+
+  renderer.UseBatik(destination(), "png", "", "550", "400", "logo");
+
+  EXPECT_EQ(errorLog(), "");
+  ASSERT_EQ(head(finished(), 4), "\x89PNG");
+  EXPECT_EQ(pixel(finished(), 70, 80), "#00AA00") << "inside the square, moved by 20,30";
+  EXPECT_NE(pixel(finished(), 5, 5), "#00AA00") << "outside it";
+}
+
 TEST_F(SvgToImageTest, BatikGifIsMadeFromTheRenderedJpegByImageMagick) {
   writeSvg();
   renderer.UseBatik(destination(), "gif", "", "200", "100", "logo");
@@ -162,6 +234,32 @@ TEST_F(SvgToImageTest, BatikTiffAndJpegArriveUnderTheRequestedNames) {
     EXPECT_FALSE(platform::fileExists(inProgram("working/logo." + c.format))) << c.format;
     EXPECT_FALSE(platform::fileExists(svg())) << c.format;
   }
+  // No second copy of a TIFF stays in the working folder, under either extension.
+  EXPECT_FALSE(platform::fileExists(inProgram("working/logo.tif")));
+  EXPECT_FALSE(platform::fileExists(inProgram("working/logo.tiff")));
+}
+
+// Batik can end with success and leave no picture: nothing is delivered, the failure is logged and the
+// SVG stays for another try.
+TEST_F(SvgToImageTest, BatikEndingWellWithoutAPictureIsAFailedRender) {
+  struct Case {
+    std::string name;
+    std::string body;  // what the stand-in writes into its output; "-": no file at all
+  };
+  const Case cases[] = {{"no file", "-"}, {"an empty file", ""}, {"no picture", "Exception in thread main\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearLog();
+    std::string script = "#!/bin/sh\n";
+    if (c.body != "-") script += "printf '" + c.body + "' > \"" + inProgram("working/logo.png") + "\"\n";
+    writeFile(inProgram("batik/bin/java"), script + "exit 0\n");
+    ::chmod(inProgram("batik/bin/java").c_str(), 0755);
+    writeSvg();
+    renderer.UseBatik(destination(), "png", "", "200", "100", "logo");
+    EXPECT_EQ(logEntries("clsSVGToImage\\useBatik"), 1);
+    EXPECT_FALSE(platform::fileExists(finished()));
+    EXPECT_TRUE(platform::fileExists(svg()));
+  }
 }
 
 TEST_F(SvgToImageTest, InkscapeExportsEpsWithItsTextAsPaths) {
@@ -187,11 +285,14 @@ TEST_F(SvgToImageTest, EachFormatIsCopiedFromItsWorkingFile) {
   for (const Case& c : {Case{"tif", "logo.tif", "tiff", true}, Case{"tiff", "logo.tiff", "tiff", true},
                         Case{"GIF", "logo.GIF", "GIF", false}, Case{"jpg", "logo.jpg", "jpg", false}}) {
     writeSvg();
-    writeFile(inProgram("working/" + c.workingFile), "picture " + c.format);
+    // Each working file starts as a picture does; the rest says which one was copied.
+    const std::string magic = c.type == "tiff" ? std::string("II*\0", 4) : c.type == "GIF" ? "GIF89a" : "\xFF\xD8\xFF";
+    const std::string picture = magic + " picture " + c.format;
+    writeFile(inProgram("working/" + c.workingFile), picture);
     renderer.UseBatik(destination(), c.format, "", "200", "100", "logo");
 
     EXPECT_EQ(errorLog(), "") << c.format;
-    EXPECT_EQ(platform::readAnsiFile(finished()), "picture " + c.format);
+    EXPECT_EQ(bytes(finished()), picture);
     EXPECT_FALSE(platform::fileExists(inProgram("working/" + c.workingFile))) << c.format;
     EXPECT_FALSE(platform::fileExists(svg())) << c.format;
     std::vector<std::string> expected = {"-jar", inProgram("batik/batik-rasterizer.jar"), "-d", inProgram("working"),

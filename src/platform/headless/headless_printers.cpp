@@ -1,6 +1,9 @@
 #include "platform/headless/headless_printers.h"
 
+#include <fstream>
+
 #include "platform/errors.h"
+#include "platform/text.h"
 
 namespace platform::headless {
 namespace {
@@ -22,12 +25,13 @@ SimulatedPrinter& HeadlessPrinters::addPrinter(const std::string& deviceName) {
 }
 
 void HeadlessPrinters::removePrinter(const std::string& deviceName) {
-  std::erase_if(printers_, [&](const SimulatedPrinter& p) { return p.deviceName == deviceName; });
+  std::erase_if(printers_, [&](const SimulatedPrinter& p) { return lcase(p.deviceName) == lcase(deviceName); });
 }
 
+// Printer names compare without regard to case, as the print system compares them.
 SimulatedPrinter* HeadlessPrinters::find(const std::string& deviceName) {
   for (auto& p : printers_) {
-    if (p.deviceName == deviceName) return &p;
+    if (lcase(p.deviceName) == lcase(deviceName)) return &p;
   }
   return nullptr;
 }
@@ -52,8 +56,32 @@ std::optional<std::string> HeadlessPrinters::defaultDeviceEntry() {
 void HeadlessPrinters::setDefaultPrinter(const std::string& deviceName) {
   defaultChanges.push_back(deviceName);
   if (!mayChangeDefault) throw VbError(kAccessDenied, "Access is denied.");
-  if (!find(deviceName)) throw VbError(vbInvalidProcedureCall, "The printer name is invalid.");
-  default_ = deviceName;
+  SimulatedPrinter* printer = find(deviceName);
+  if (!printer) throw VbError(vbInvalidProcedureCall, "The printer name is invalid.");
+  default_ = printer->deviceName;
+}
+
+void HeadlessPrinters::clearDefaultPrinter() {
+  defaultChanges.push_back("");
+  if (!mayChangeDefault) throw VbError(kAccessDenied, "Access is denied.");
+  default_.clear();
+}
+
+void HeadlessPrinters::print(const std::string& content) {
+  if (SimulatedPrinter* printer = find(default_); printer && printer->keepsJobs) printer->printedJobs.push_back(content);
+}
+
+bool HeadlessPrinters::takePrintedJob(const std::string& deviceName, const std::string& path) {
+  jobQueries.push_back(deviceName);
+  SimulatedPrinter* printer = find(deviceName);
+  if (!printer || printer->printedJobs.empty()) return false;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << printer->printedJobs.front();
+  printer->printedJobs.pop_front();
+  return true;
+}
+
+void HeadlessPrinters::discardPrintedJobs(const std::string& deviceName) {
+  if (SimulatedPrinter* printer = find(deviceName)) printer->printedJobs.clear();
 }
 
 PrinterHandle HeadlessPrinters::openPrinter(const std::string& deviceName, std::int32_t desiredAccess) {

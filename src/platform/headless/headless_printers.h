@@ -2,6 +2,7 @@
 // configurable per printer and recording what the system asked of it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ struct SimulatedPrinter {
   bool opens = true;                 // false: opening fails (no access)
   bool refusesSettings = false;      // storing settings fails
   bool rejectsPaperSize = false;     // the printer object refuses a paper size (error 380)
+  bool keepsJobs = false;            // the virtual printer: what is printed waits to be taken
+  std::deque<std::string> printedJobs;  // this user's finished jobs, oldest first
 };
 
 class HeadlessPrinters : public Printers {
@@ -26,6 +29,8 @@ class HeadlessPrinters : public Printers {
   void removePrinter(const std::string& deviceName);
   SimulatedPrinter& printer(const std::string& deviceName);  // unknown: error 5
   void setDefault(const std::string& deviceName) { default_ = deviceName; }  // "" clears it
+  // A program prints a page to the default printer (a printer that keeps jobs holds it).
+  void print(const std::string& content);
   const std::string& defaultName() const { return default_; }
   bool mayChangeDefault = true;  // false: the user has no right to change the default printer
 
@@ -33,10 +38,12 @@ class HeadlessPrinters : public Printers {
   std::vector<std::string> defaultChanges;              // names passed to setDefaultPrinter
   std::vector<std::pair<std::string, int>> openings;    // device name, desired access
   std::vector<DeviceMode> merged, storedSettings;       // inputs of merge and store
+  std::vector<std::string> jobQueries;                  // printers asked for a finished job
 
   std::vector<std::string> deviceNames() override;
   std::optional<std::string> defaultDeviceEntry() override;
   void setDefaultPrinter(const std::string& deviceName) override;
+  void clearDefaultPrinter() override;  // recorded as "" in defaultChanges
   PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) override;
   std::optional<DeviceMode> storedDeviceMode(PrinterHandle printer) override;
   DeviceMode driverDeviceMode(PrinterHandle printer) override;
@@ -48,6 +55,8 @@ class HeadlessPrinters : public Printers {
   std::int16_t currentPaperSize() override;
   void setCurrentOrientation(std::int16_t orientation) override;
   void setCurrentPaperSize(std::int16_t paperSize) override;
+  bool takePrintedJob(const std::string& deviceName, const std::string& path) override;
+  void discardPrintedJobs(const std::string& deviceName) override;
 
   int openHandles() const { return static_cast<int>(open_.size()); }
 

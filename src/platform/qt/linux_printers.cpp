@@ -1,9 +1,13 @@
 #include "platform/qt/linux_printers.h"
 
 #include <cups/cups.h>
+#include <strings.h>
 
 #include "platform/errors.h"
+#include "platform/text.h"
+#include "platform/qt/linux_printed_jobs.h"
 #include "platform/qt/linux_printer_settings.h"
+#include "tools/printer/spool_layout.h"
 
 namespace platform::qt {
 namespace {
@@ -12,6 +16,8 @@ constexpr std::int32_t kInvalidPropertyValue = 380;
 constexpr std::int32_t kPrinterInformation = 484;  // no printer to read from
 constexpr std::int32_t kAccessDenied = -2147024891;
 constexpr std::int16_t kPaperA4 = 9;
+// How long a printer found to keep no jobs is believed so before the print system is asked again.
+constexpr auto kSpoolRecheck = std::chrono::seconds(2);
 
 // The destinations as the print system lists them now (server queues, the user's lpoptions).
 class Destinations {
@@ -24,10 +30,11 @@ class Destinations {
   cups_dest_t* begin() { return dests_; }
   cups_dest_t* end() { return dests_ + count_; }
 
-  // By the device name the program knows: "queue" or "queue/instance".
+  // By the device name the program knows: "queue" or "queue/instance", in any case, as the print
+  // system itself compares them.
   cups_dest_t* find(const std::string& deviceName) {
     for (cups_dest_t& dest : *this) {
-      if (nameOf(dest) == deviceName) return &dest;
+      if (strcasecmp(nameOf(dest).c_str(), deviceName.c_str()) == 0) return &dest;
     }
     return nullptr;
   }
@@ -104,11 +111,18 @@ void LinuxPrinters::setDefaultPrinter(const std::string& deviceName) {
   if (!dests.save()) throw VbError(kAccessDenied, "Access is denied.");
 }
 
+void LinuxPrinters::clearDefaultPrinter() {
+  Destinations dests;
+  for (cups_dest_t& dest : dests) dest.is_default = 0;
+  if (!dests.save()) throw VbError(kAccessDenied, "Access is denied.");
+}
+
 PrinterHandle LinuxPrinters::openPrinter(const std::string& deviceName, std::int32_t) {
   Destinations dests;
-  if (!dests.find(deviceName)) return 0;
+  const cups_dest_t* dest = dests.find(deviceName);
+  if (!dest) return 0;
   const PrinterHandle handle = nextHandle_++;
-  open_[handle] = deviceName;
+  open_[handle] = Destinations::nameOf(*dest);
   return handle;
 }
 
@@ -186,6 +200,35 @@ void LinuxPrinters::setCurrentPaperSize(std::int16_t paperSize) {
   if (!mediaOfPaperSize(paperSize)) throw VbError(kInvalidPropertyValue, "Invalid property value");
   settings.paperSize = paperSize;
   programSettings_[settings.deviceName] = settings;
+}
+
+}  // namespace platform::qt
+
+namespace platform::qt {
+
+// Asked on every tick of a printing publish: the print system is asked once which folder the printer
+// keeps its jobs in, not on every tick.
+std::optional<std::string> LinuxPrinters::spoolFolder(const std::string& deviceName) {
+  const std::string key = lcase(deviceName);
+  auto known = spoolFolders_.find(key);
+  const auto now = std::chrono::steady_clock::now();
+  if (known != spoolFolders_.end() && (known->second.folder || now - known->second.asked < kSpoolRecheck)) {
+    return known->second.folder;
+  }
+  Destinations dests;
+  std::optional<std::string> folder;
+  if (const cups_dest_t* dest = dests.find(deviceName)) folder = emblemora_spool::spoolFolderOf(option(*dest, "device-uri"));
+  spoolFolders_[key] = {folder, now};
+  return folder;
+}
+
+bool LinuxPrinters::takePrintedJob(const std::string& deviceName, const std::string& path) {
+  const std::optional<std::string> folder = spoolFolder(deviceName);
+  return folder && takeOldestPrintedJob(*folder, path);
+}
+
+void LinuxPrinters::discardPrintedJobs(const std::string& deviceName) {
+  if (const std::optional<std::string> folder = spoolFolder(deviceName)) platform::qt::discardPrintedJobs(*folder);
 }
 
 }  // namespace platform::qt

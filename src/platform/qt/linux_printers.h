@@ -3,6 +3,7 @@
 // "orientation-requested"). Without a CUPS server there are no printers and no default.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ class LinuxPrinters : public Printers {
   std::optional<std::string> defaultDeviceEntry() override;
   // Makes it the user's default destination (lpoptions). Unknown: error 5; not saved: access denied.
   void setDefaultPrinter(const std::string& deviceName) override;
+  // The user's lpoptions name no default; the server's default, if any, applies again.
+  void clearDefaultPrinter() override;
 
   // Any desired access is granted: CUPS checks rights when a job is sent, not here.
   PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) override;
@@ -39,13 +42,25 @@ class LinuxPrinters : public Printers {
   void setCurrentOrientation(std::int16_t orientation) override;
   void setCurrentPaperSize(std::int16_t paperSize) override;
 
+  // The virtual printer's jobs, in the spool folder its device URI names ("emblemora:/folder");
+  // a printer with another URI keeps none.
+  bool takePrintedJob(const std::string& deviceName, const std::string& path) override;
+  void discardPrintedJobs(const std::string& deviceName) override;
+
  private:
+  struct KnownSpool {
+    std::optional<std::string> folder;
+    std::chrono::steady_clock::time_point asked;
+  };
+  std::optional<std::string> spoolFolder(const std::string& deviceName);
+
   const std::string& opened(PrinterHandle printer) const;
   DeviceMode currentSettings();
 
   std::map<PrinterHandle, std::string> open_;
   PrinterHandle nextHandle_ = 1;
   std::map<std::string, DeviceMode> programSettings_;  // by destination, set by the program
+  std::map<std::string, KnownSpool> spoolFolders_;     // by lower-case device name
 };
 
 }  // namespace platform::qt

@@ -36,3 +36,34 @@ std::vector<std::string> decodePlayerLine(const std::string& line) {
 }
 
 }  // namespace platform::qt
+
+namespace platform::qt {
+
+std::vector<std::string> PlayerLineReader::feed(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (!skipping_) {
+      if (partial_.size() + piece.size() > longestLine_) {
+        partial_.clear();
+        partial_.shrink_to_fit();
+        skipping_ = true;
+        ++dropped_;
+      } else {
+        partial_.append(piece);
+      }
+    }
+    if (end == std::string_view::npos) break;
+    if (!skipping_) {
+      if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
+      lines.push_back(std::move(partial_));
+      partial_.clear();
+    }
+    skipping_ = false;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace platform::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_control_widgets.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,37 @@ class ClickableLabel : public QLabel {
 };
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// Font, text colour and mouse pointer as the design set them.
+void syncLook(QWidget* widget, const Control& control) {
+  QFont font = widget->font();
+  if (!control.fontName().empty()) font.setFamily(text(control.fontName()));
+  if (control.fontSize > 0) font.setPointSizeF(control.fontSize);
+  if (control.fontBold) font.setBold(true);
+  if (control.fontUnderline) font.setUnderline(true);
+  if (font != widget->font()) widget->setFont(font);
+  if (control.foreColor != 0) {
+    const std::uint32_t bgr = control.foreColor;
+    const QColor colour(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) != colour) {
+      palette.setColor(QPalette::WindowText, colour);
+      palette.setColor(QPalette::Text, colour);
+      widget->setPalette(palette);
+    }
+  }
+  // Cursor pictures load only when they change: syncs follow every property write.
+  const QString cursor = text(control.mouseIcon.picture);
+  if (widget->property("emblemoraCursor").toString() != cursor) {
+    widget->setProperty("emblemoraCursor", cursor);
+    const QPixmap picture = cursor.isEmpty() ? QPixmap() : QPixmap(cursor);
+    if (picture.isNull()) {
+      widget->unsetCursor();
+    } else {
+      widget->setCursor(QCursor(picture, control.mouseIcon.hotX, control.mouseIcon.hotY));
+    }
+  }
+}
 
 }  // namespace
 
@@ -112,11 +144,7 @@ void syncControlWidget(QWidget* widget, const Control& control) {
                       std::max(1, toPixels(control.height)));
   widget->setVisible(control.visible());
   widget->setEnabled(control.enabled());
-  if (!control.fontName().empty()) {
-    QFont font = widget->font();
-    font.setFamily(text(control.fontName()));
-    widget->setFont(font);
-  }
+  syncLook(widget, control);
   const QString tip = text(control.toolTipText);
   if (widget->toolTip() != tip) widget->setToolTip(tip);
   const QString caption = text(control.caption());
@@ -128,6 +156,7 @@ void syncControlWidget(QWidget* widget, const Control& control) {
         label->setProperty("emblemoraPicture", path);
         label->setPixmap(path.isEmpty() ? QPixmap() : QPixmap(path));
       }
+      label->setScaledContents(control.stretch);
     } else if (label->text() != caption) {
       label->setText(caption);
     }

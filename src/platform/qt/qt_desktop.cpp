@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/qt/x11_windows.h"
 
@@ -18,20 +19,32 @@ bool matches(const std::string& windowClass, const std::string& text, const std:
 // Own windows' class is the form's name.
 std::string classOf(const QWidget* widget) { return widget->objectName().toStdString(); }
 
+// This program's shown top-level widgets. Through the native windows: the widget list holds every
+// menu and child widget, and the print step looks 22 times every 10 ms.
+std::vector<QWidget*> shownOwnWindows() {
+  std::vector<QWidget*> shown;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (!window->isVisible()) continue;
+    QWidget* widget = QWidget::find(window->winId());
+    if (widget && widget->isWindow() && widget->isVisible()) shown.push_back(widget);
+  }
+  return shown;
+}
+
 }  // namespace
 
 QWidget* QtDesktop::ownWindow(WindowHandle window) {
   if (window == 0) return nullptr;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && static_cast<WindowHandle>(widget->winId()) == window) return widget;
+  for (QWidget* widget : shownOwnWindows()) {
+    if (static_cast<WindowHandle>(widget->winId()) == window) return widget;
   }
   return nullptr;
 }
 
 WindowHandle QtDesktop::findWindow(const std::optional<std::string>& className,
                                    const std::optional<std::string>& caption) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && matches(classOf(widget), widget->windowTitle().toStdString(), className, caption)) {
+  for (QWidget* widget : shownOwnWindows()) {
+    if (matches(classOf(widget), widget->windowTitle().toStdString(), className, caption)) {
       return static_cast<WindowHandle>(widget->winId());
     }
   }

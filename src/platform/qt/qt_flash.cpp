@@ -1,7 +1,8 @@
 #include "platform/qt/qt_flash.h"
 
 #include <QFileInfo>
-#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QWindow>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,7 +13,7 @@
 namespace platform::qt {
 
 QtMovieHost::QtMovieHost(QWidget* parent) : QFrame(parent), indicator_(new QProgressBar(this)) {
-  // An empty stage: the player draws the movie in a window of its own.
+  // An empty stage until the player announces the window it draws in.
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Sunken);
   setBackgroundRole(QPalette::Base);
@@ -24,9 +25,28 @@ QtMovieHost::QtMovieHost(QWidget* parent) : QFrame(parent), indicator_(new QProg
 
 void QtMovieHost::showIndicator(bool shown) { indicator_->setVisible(shown); }
 
+bool QtMovieHost::embedPlayerWindow(WId id) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  QWindow* foreign = QWindow::fromWinId(id);
+  if (!foreign) return false;
+  releasePlayerWindow();
+  container_ = QWidget::createWindowContainer(foreign, this);
+  container_->setObjectName(QStringLiteral("playerWindow"));
+  container_->setGeometry(rect());
+  container_->show();
+  indicator_->raise();
+  return true;
+}
+
+void QtMovieHost::releasePlayerWindow() {
+  // The container goes with the wrapper of the player's window; the window itself stays the player's.
+  if (container_) delete container_;
+}
+
 void QtMovieHost::resizeEvent(QResizeEvent*) {
   const int w = std::max(40, width() * 2 / 3);
   indicator_->setGeometry((width() - w) / 2, (height() - 16) / 2, w, 16);
+  if (container_) container_->setGeometry(rect());
 }
 
 QtFlash::QtFlash(QtFormWindow* window, std::string name)
@@ -38,7 +58,7 @@ QtFlash::QtFlash(QtFormWindow* window, std::string name)
 }
 
 QtFlash::~QtFlash() {
-  *alive_ = false;
+  eventTarget_.reset();
   stopPlayer();
   if (window_) window_->removeMovie(this);
   if (host_) host_->deleteLater();
@@ -67,6 +87,8 @@ void QtFlash::startPlayer(const std::string& path) {
   const QString program = args.takeFirst();
   args << QString::fromStdString(path);
 
+  reader_ = PlayerLineReader(longestLine_);
+  ++playerRun_;
   player_ = new QProcess();
   player_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(player_, &QProcess::readyReadStandardOutput, player_, [this] { readPlayerOutput(); });
@@ -83,13 +105,13 @@ void QtFlash::stopPlayer() {
   if (!player_) return;
   QProcess* old = player_;
   player_ = nullptr;
-  partialLine_.clear();
-  pendingLines_.clear();
+  ++playerRun_;
   old->disconnect();
   // The player ends when its input closes; one that does not is stopped.
   old->closeWriteChannel();
   if (old->state() != QProcess::NotRunning && !old->waitForFinished(500)) old->kill();
   old->deleteLater();
+  if (host_) host_->releasePlayerWindow();
 }
 
 void QtFlash::send(const std::vector<std::string>& fields) {
@@ -146,27 +168,41 @@ void QtFlash::updateIndicator() {
 
 void QtFlash::readPlayerOutput() {
   if (!player_) return;
-  partialLine_ += player_->readAllStandardOutput();
-  qsizetype end;
-  while ((end = partialLine_.indexOf('\n')) >= 0) {
-    std::string line = partialLine_.left(end).toStdString();
-    partialLine_.remove(0, end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    pendingLines_.push_back(std::move(line));
+  const QByteArray bytes = player_->readAllStandardOutput();
+  const std::size_t droppedBefore = reader_.droppedLines();
+  for (const std::string& line : reader_.feed(std::string_view(bytes.constData(), bytes.size()))) {
+    handlePlayerLine(line);
   }
-  deliverPending();
+  if (reader_.droppedLines() != droppedBefore) {
+    std::cerr << "emblemora: the movie player wrote a line longer than " << longestLine_ << " bytes; it was dropped\n";
+  }
 }
 
-void QtFlash::deliverPending() {
-  // A handler may open a modal window whose loop reads further lines; those are delivered there, in
-  // order, because each line leaves the queue before its event runs.
-  std::shared_ptr<bool> alive = alive_;
-  while (*alive && !pendingLines_.empty()) {
-    std::vector<std::string> fields = decodePlayerLine(pendingLines_.front());
-    pendingLines_.pop_front();
-    if (fields.size() < 2 || fields[0] != "FSCommand") continue;
-    raiseFSCommand(fields[1], fields.size() > 2 ? fields[2] : "");
+void QtFlash::handlePlayerLine(const std::string& line) {
+  const std::vector<std::string> fields = decodePlayerLine(line);
+  if (fields.size() < 2) return;
+  if (fields[0] == "FSCommand") {
+    postFSCommand(fields[1], fields.size() > 2 ? fields[2] : std::string());
+  } else if (fields[0] == "Window") {
+    bool valid = false;
+    const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
+    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id)) {
+      if (window_) window_->stackMovies();
+      sendSize();
+    }
   }
+}
+
+void QtFlash::postFSCommand(const std::string& command, const std::string& args) {
+  // Each request is an event of its own, so that one arriving while a handler's modal window is open
+  // runs inside that window's loop, as it would had it arrived on its own.
+  const unsigned run = playerRun_;
+  QMetaObject::invokeMethod(
+      eventTarget_.get(),
+      [this, run, command, args] {
+        if (run == playerRun_) raiseFSCommand(command, args);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace platform::qt

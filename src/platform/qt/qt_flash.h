@@ -7,21 +7,26 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/flash_control.h"
+#include "platform/qt/player_protocol.h"
 
 namespace platform::qt {
 
-// The movie's place on its window: a plain area, with a busy indicator while a movie that was told
-// to play has no player to play it.
+// The movie's place on its window: the player's own window embedded where it announced one, else a
+// plain area, with a busy indicator while a movie that was told to play has no player to play it.
 class QtMovieHost : public QFrame {
  public:
   explicit QtMovieHost(QWidget* parent);
   void showIndicator(bool shown);
+  // Embeds the player's native window so that it fills this place; false where the windowing system
+  // cannot take a foreign window (the offscreen platform).
+  bool embedPlayerWindow(WId id);
+  void releasePlayerWindow();
+  QWidget* playerWindow() const { return container_; }
   bool sizeSet = false;  // false: the host fills its window below the menu bar
 
  protected:
@@ -29,6 +34,7 @@ class QtMovieHost : public QFrame {
 
  private:
   QProgressBar* indicator_;
+  QPointer<QWidget> container_;
 };
 
 class QtFormWindow;
@@ -57,13 +63,16 @@ class QtFlash : public FlashControl {
   void formUnloaded();
   // The window is going away before the control.
   void detachWindow() { window_ = nullptr; }
+  // The longest line a player started from now on may write (tests use a small bound).
+  void setLongestPlayerLine(std::size_t bytes) { longestLine_ = bytes; }
 
  private:
   void startPlayer(const std::string& path);
   void stopPlayer();
   void send(const std::vector<std::string>& fields);
   void readPlayerOutput();
-  void deliverPending();
+  void handlePlayerLine(const std::string& line);
+  void postFSCommand(const std::string& command, const std::string& args);
   void sendSize();
   void updateIndicator();
 
@@ -73,10 +82,12 @@ class QtFlash : public FlashControl {
   QtFormWindow* window_;
   QPointer<QtMovieHost> host_;
   QProcess* player_ = nullptr;
-  QByteArray partialLine_;
-  std::deque<std::string> pendingLines_;
-  // Cleared when the control is destroyed, so a delivery loop on the stack stops in time.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::size_t longestLine_ = PlayerLineReader::kLongestLine;
+  PlayerLineReader reader_;
+  // Counts the players started, so that events still queued for an ended player are dropped.
+  unsigned playerRun_ = 0;
+  // The queued events' receiver: destroying it with the control drops what is still queued.
+  std::unique_ptr<QObject> eventTarget_ = std::make_unique<QObject>();
 };
 
 }  // namespace platform::qt

@@ -105,12 +105,28 @@ void QtFormWindow::syncControls() {
       ++it;
     }
   }
+  bool created = false;
   for (const auto& [name, control] : form_.controls()) {
     QPointer<QWidget>& widget = controls_[name];
-    if (!widget) widget = createControlWidget(form_, *control, this);
+    if (!widget) {
+      widget = createControlWidget(form_, *control, this);
+      created = true;
+    }
     syncControlWidget(widget, *control);
   }
+  if (created) stackControls();
   if (menuBar_) menuBar_->raise();
+}
+
+void QtFormWindow::stackControls() {
+  // The design's order, not the names' order: a later control lies in front of the earlier ones.
+  std::vector<const Control*> ordered;
+  for (const auto& [name, control] : form_.controls()) ordered.push_back(control.get());
+  std::sort(ordered.begin(), ordered.end(),
+            [](const Control* a, const Control* b) { return a->designOrder() < b->designOrder(); });
+  for (const Control* control : ordered) {
+    if (QWidget* widget = controls_[control->name()]) widget->raise();
+  }
 }
 
 void QtFormWindow::layoutMovies() {
@@ -177,6 +193,12 @@ void QtFormWindow::closed() {
 void QtFormWindow::addMovie(QtFlash* movie) {
   movies_.push_back(movie);
   layoutMovies();
+}
+
+void QtFormWindow::stackMovies() {
+  for (QtFlash* movie : movies_) {
+    if (movie->host()) movie->host()->lower();
+  }
 }
 
 void QtFormWindow::removeMovie(QtFlash* movie) {

@@ -34,6 +34,9 @@ class QtFormWindow : public QWidget {
 
   void addMovie(QtFlash* movie);
   void removeMovie(QtFlash* movie);
+  // Movies lie behind the controls, a later one behind the earlier ones (the bitmap movie behind the
+  // editor); again after a player's own window was embedded, which comes up on top.
+  void stackMovies();
   QtMenuBar* menuBar() const { return menuBar_; }
   int menuHeight() const;
 
@@ -52,6 +55,7 @@ class QtFormWindow : public QWidget {
   void syncWindowFlags();
   void syncGeometry();
   void syncControls();
+  void stackControls();
   void layoutMovies();
   void reportUserResize();
   int windowStateOfWidget() const;

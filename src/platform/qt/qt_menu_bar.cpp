@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 namespace platform::qt {
 namespace {
@@ -46,11 +47,36 @@ QtMenuBar::QtMenuBar(MenuControl& model, QWidget* parent) : QMenuBar(parent), mo
   barFont.setPointSizeF(model_.style.fontSize);
   barFont.setWeight(model_.style.fontWeight >= 700 ? QFont::Bold : QFont::Normal);
   setFont(barFont);
-  model_.onChanged([this] { scheduleRebuild(); });
+  model_.onChanged([this](const MenuChange& change) { modelChanged(change); });
   rebuild();
 }
 
 QtMenuBar::~QtMenuBar() { model_.onChanged(nullptr); }
+
+void QtMenuBar::modelChanged(const MenuChange& change) {
+  // While a rebuild is due, it draws the model as it then is.
+  if (change.kind == MenuChange::Items) {
+    scheduleRebuild();
+  } else if (!rebuildPending_) {
+    if (change.kind == MenuChange::Colors) applyColors();
+    if (change.kind == MenuChange::Item) updateItem(change.id);
+  }
+}
+
+void QtMenuBar::updateItem(std::int32_t id) {
+  const auto& items = model_.items();
+  const auto item = std::find_if(items.begin(), items.end(), [id](const MenuItem& i) { return i.id == id; });
+  if (item == items.end()) return;
+  for (const auto& [itemId, action] : actions_) {
+    if (itemId != id || !action) continue;
+    if (action->text() != text(item->caption)) action->setText(text(item->caption));
+    if (action->isCheckable()) action->setChecked(item->checked != 0);
+    action->setEnabled(item->enabled);
+  }
+  for (const auto& [itemId, action] : holderShortcuts_) {
+    if (itemId == id && action) action->setEnabled(item->enabled);
+  }
+}
 
 void QtMenuBar::scheduleRebuild() {
   // A build adds a hundred items one by one, and a click changes the model while its menu is still
@@ -63,8 +89,19 @@ void QtMenuBar::scheduleRebuild() {
 void QtMenuBar::rebuild() {
   rebuildPending_ = false;
   clear();
-  for (auto& shortcut : holderShortcuts_) delete shortcut;
+  for (auto& [id, shortcut] : holderShortcuts_) delete shortcut;
   holderShortcuts_.clear();
+  // The model gives a shortcut to the first item that carries it; so does the drawn bar.
+  shortcutOwners_.clear();
+  std::set<std::pair<int, int>> taken;
+  for (const MenuItem& item : model_.items()) {
+    if (taken.insert({item.modifiers, item.virtualKey}).second) shortcutOwners_.insert(item.id);
+  }
+  // The old menus may be delivering the click that led here, so they go later; their shortcuts go
+  // now, or every key would be ambiguous until then.
+  for (auto& [id, action] : actions_) {
+    if (action) action->setShortcut(QKeySequence());
+  }
   for (auto& menu : menus_) {
     if (menu) menu->deleteLater();
   }
@@ -111,7 +148,7 @@ QAction* QtMenuBar::makeAction(const MenuItem& item, QMenu* menu) {
   action->setCheckable(item.kind == kMenuCheck);
   action->setChecked(item.checked != 0);
   action->setEnabled(item.enabled);
-  action->setShortcut(menuShortcut(item.modifiers, item.virtualKey));
+  action->setShortcut(takeShortcut(item));
   action->setShortcutContext(Qt::WindowShortcut);
   const std::int32_t id = item.id;
   // The click runs once the menu has closed, so that a handler's modal window or a rebuild never
@@ -125,7 +162,7 @@ QAction* QtMenuBar::makeAction(const MenuItem& item, QMenu* menu) {
 
 void QtMenuBar::addHolderShortcut(const MenuItem& item) {
   // A submenu's own entry takes no shortcut in Qt; a window action carries it instead.
-  const QKeySequence keys = menuShortcut(item.modifiers, item.virtualKey);
+  const QKeySequence keys = takeShortcut(item);
   if (keys.isEmpty() || !parentWidget()) return;
   auto* action = new QAction(parentWidget());
   action->setShortcut(keys);
@@ -136,7 +173,13 @@ void QtMenuBar::addHolderShortcut(const MenuItem& item) {
     QTimer::singleShot(0, this, [this, id] { model_.click(id); });
   });
   parentWidget()->addAction(action);
-  holderShortcuts_.emplace_back(action);
+  holderShortcuts_.emplace_back(id, action);
+}
+
+QKeySequence QtMenuBar::takeShortcut(const MenuItem& item) {
+  // Items under a key that two menus carry are drawn in both; the shortcut goes with the first.
+  if (shortcutOwners_.erase(item.id) == 0) return {};
+  return menuShortcut(item.modifiers, item.virtualKey);
 }
 
 QAction* QtMenuBar::actionFor(std::int32_t id) const {

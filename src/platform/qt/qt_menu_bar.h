@@ -1,10 +1,13 @@
 // The menu control drawn as a real menu bar: it follows the item model (captions, icons, shortcuts,
 // check marks, enabled states, colours) and reports every choice, by mouse or shortcut, to the model.
+// Marks, states, captions and colours change on the drawn actions in place, so an open menu stays
+// open; only added or cleared items rebuild the bar.
 #pragma once
 
 #include <QMenuBar>
 #include <QPointer>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,17 +28,23 @@ class QtMenuBar : public QMenuBar {
   QAction* actionFor(std::int32_t id) const;
 
  private:
+  void modelChanged(const MenuChange& change);
   void scheduleRebuild();
+  void updateItem(std::int32_t id);
   void fill(QMenu* menu, const std::string& parentKey);
   QAction* makeAction(const MenuItem& item, QMenu* menu);
   void addHolderShortcut(const MenuItem& item);
+  QKeySequence takeShortcut(const MenuItem& item);
   void applyColors();
 
   MenuControl& model_;
   bool rebuildPending_ = false;
   std::vector<QPointer<QMenu>> menus_;
   std::vector<std::pair<std::int32_t, QPointer<QAction>>> actions_;
-  std::vector<QPointer<QAction>> holderShortcuts_;
+  std::vector<std::pair<std::int32_t, QPointer<QAction>>> holderShortcuts_;
+  // Items whose shortcut no earlier item carries and that are not yet drawn with it: a key that two
+  // actions held would fire neither.
+  std::set<std::int32_t> shortcutOwners_;
 };
 
 // The Qt key sequence of a menu shortcut: modifier mask (1 Shift, 2 Ctrl, 4 Alt) and virtual-key code.

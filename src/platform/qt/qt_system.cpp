@@ -17,38 +17,51 @@
 namespace platform::qt {
 namespace {
 
-// Windows locale ids of the locales the system's print dialogs and languages care about.
-const std::pair<const char*, std::uint32_t> kLocaleIds[] = {
-    {"en_US", 1033}, {"en_GB", 2057}, {"fr_FR", 1036}, {"fr_CA", 3084}, {"es_ES", 3082}, {"es_MX", 2058},
-    {"de_DE", 1031}, {"it_IT", 1040}, {"pt_BR", 1046}, {"pt_PT", 2070}, {"nl_NL", 1043}, {"ja_JP", 1041},
+// The locales the system's print dialogs and languages care about: the Windows locale id and the
+// language name Windows gives it (its own name, as the print-dialog table compares it).
+struct KnownLocale {
+  const char* name;
+  std::uint32_t id;
+  const char* languageName;
 };
-
-QString capitalised(QString text) {
-  if (!text.isEmpty()) text[0] = text[0].toUpper();
-  return text;
-}
+const KnownLocale kLocales[] = {
+    {"en_US", 1033, "English (United States)"},
+    {"en_GB", 2057, "English (United Kingdom)"},
+    {"fr_FR", 1036, "Fran\xC3\xA7" "ais (France)"},
+    {"fr_CA", 3084, "Fran\xC3\xA7" "ais (Canada)"},
+    {"es_ES", 3082, "Espa\xC3\xB1ol (alfabetizaci\xC3\xB3n internacional)"},
+    {"es_MX", 2058, "Espa\xC3\xB1ol (M\xC3\xA9xico)"},
+    {"de_DE", 1031, "Deutsch (Deutschland)"},
+    {"it_IT", 1040, "Italiano (Italia)"},
+    {"pt_BR", 1046, "Portugu\xC3\xAAs (Brasil)"},
+    {"pt_PT", 2070, "Portugu\xC3\xAAs (Portugal)"},
+    {"nl_NL", 1043, "Nederlands (Nederland)"},
+    {"da_DK", 1030, "Dansk"},
+    {"pl_PL", 1045, "Polski"},
+    {"tr_TR", 1055, "T\xC3\xBCrk\xC3\xA7" "e"},
+    {"hu_HU", 1038, "magyar"},
+    {"ja_JP", 1041, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E (\xE6\x97\xA5\xE6\x9C\xAC)"},
+};
 
 }  // namespace
 
-std::uint32_t QtSystem::systemDefaultLocale() {
-  const QString name = QLocale::system().name();
-  for (const auto& [localeName, id] : kLocaleIds) {
-    if (name == QLatin1String(localeName)) return id;
+std::uint32_t localeIdOf(const std::string& localeName) {
+  const std::string name = localeName.substr(0, localeName.find_first_of(".@"));
+  for (const KnownLocale& known : kLocales) {
+    if (name == known.name) return known.id;
   }
-  for (const auto& [localeName, id] : kLocaleIds) {
-    if (name.left(2) == QLatin1String(localeName).left(2)) return id;
+  for (const KnownLocale& known : kLocales) {
+    if (name.substr(0, 2) == std::string(known.name).substr(0, 2)) return known.id;
   }
   return 1033;
 }
 
+std::uint32_t QtSystem::systemDefaultLocale() { return localeIdOf(QLocale::system().name().toStdString()); }
+
 std::string QtSystem::localeInfo(std::uint32_t locale, std::uint32_t type) {
   if (type != 2) return "";
-  for (const auto& [localeName, id] : kLocaleIds) {
-    if (id != locale) continue;
-    const QLocale known{QLatin1String(localeName)};
-    return (capitalised(known.nativeLanguageName()) + QStringLiteral(" (") + known.nativeTerritoryName() +
-            QStringLiteral(")"))
-        .toStdString();
+  for (const KnownLocale& known : kLocales) {
+    if (known.id == locale) return known.languageName;
   }
   return "";
 }
@@ -65,7 +78,8 @@ std::string QtSystem::specialFolderPath(int folderId) {
     case 0x27: location = QStandardPaths::PicturesLocation; break;
     default: return "";
   }
-  return QStandardPaths::writableLocation(location).toStdString();
+  const QString path = QStandardPaths::writableLocation(location);
+  return QDir(path).exists() ? path.toStdString() : "";
 }
 
 std::string QtSystem::environment(const std::string& name) {
@@ -83,20 +97,43 @@ std::string QtSystem::commandLine() {
 
 std::string QtSystem::appPath() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-std::string QtSystem::localIpAddress() {
-  std::string address = "127.0.0.1";
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return address;
-  for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
-    if (!(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK)) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* inet = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-    if (inet_ntop(AF_INET, &inet->sin_addr, text, sizeof text)) {
-      address = text;
-      break;
+namespace {
+
+// An interface address the network check counts: up, not the loop-back, and for IPv6 not one that
+// every interface has on its own link.
+bool counts(const ifaddrs& entry, int family) {
+  if (!entry.ifa_addr || entry.ifa_addr->sa_family != family) return false;
+  if (!(entry.ifa_flags & IFF_UP) || (entry.ifa_flags & IFF_LOOPBACK)) return false;
+  if (family != AF_INET6) return true;
+  const in6_addr& address = reinterpret_cast<const sockaddr_in6*>(entry.ifa_addr)->sin6_addr;
+  return !IN6_IS_ADDR_LINKLOCAL(&address) && !IN6_IS_ADDR_LOOPBACK(&address);
+}
+
+std::string addressText(const ifaddrs& entry) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* address = entry.ifa_addr->sa_family == AF_INET
+                            ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(entry.ifa_addr)->sin_addr)
+                            : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(entry.ifa_addr)->sin6_addr);
+  return inet_ntop(entry.ifa_addr->sa_family, address, text, sizeof text) ? text : "";
+}
+
+}  // namespace
+
+std::string localAddressOf(const ifaddrs* interfaces) {
+  for (int family : {AF_INET, AF_INET6}) {
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+      if (!counts(*entry, family)) continue;
+      const std::string text = addressText(*entry);
+      if (!text.empty()) return text;
     }
   }
+  return "127.0.0.1";
+}
+
+std::string QtSystem::localIpAddress() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return "127.0.0.1";
+  const std::string address = localAddressOf(list);
   freeifaddrs(list);
   return address;
 }

@@ -3,9 +3,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace platform::qt::x11 {
 namespace {
@@ -80,6 +83,8 @@ Window clientOf(Window window, int depth) {
   if (wmState(window) >= 0 || hasName(window)) return window;
   if (depth == 0) return 0;
   for (Window child : children(window)) {
+    // Watched before it is read: a client reparented or renamed later is then reported.
+    XSelectInput(display(), child, SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
     if (Window client = clientOf(child, depth - 1)) return client;
   }
   return 0;
@@ -98,35 +103,110 @@ void sendWmMessage(Window window, const char* type, long l0, long l1 = 0, long l
              &event);
 }
 
+std::string liveWindowName(Window window);
+std::string liveWindowClass(Window window);
+
+// The top-level windows with their captions and classes, kept until the X server reports a change:
+// asking the server afresh costs several round trips per window, and the print step asks 22 times
+// every 10 ms. Every window the snapshot depends on is watched for the events that would change it.
+struct Snapshot {
+  bool valid = false;
+  std::vector<XWindowId> windows;
+  std::map<XWindowId, std::string> names, classes;
+};
+
+constexpr long kRootEvents = SubstructureNotifyMask;
+constexpr long kWatchedEvents = SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask;
+
+void watch(Window window, long events) { XSelectInput(display(), window, events); }
+
+// Something from the server not yet looked at: queued by Xlib already, or waiting on the connection.
+// One poll of the socket: XPending would flush and read on every look.
+bool serverSentSomething() {
+  if (XEventsQueued(display(), QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(display()), POLLIN, 0};
+  return poll(&connection, 1, 0) > 0;
+}
+
+// Anything reported since the last look means the snapshot may be stale. Looks a few microseconds
+// apart (the print step's searches of one tick) share one look at the connection.
+bool changesReported() {
+  static std::chrono::steady_clock::time_point lastLook;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook < std::chrono::milliseconds(2)) return false;
+  lastLook = now;
+  if (!serverSentSomething()) return false;
+  bool changed = false;
+  while (XEventsQueued(display(), QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(display(), &event);
+    changed = true;
+  }
+  return changed;
+}
+
+Snapshot& snapshot() {
+  static Snapshot known;
+  static const bool watchingRoot = (watch(DefaultRootWindow(display()), kRootEvents), XSync(display(), False), true);
+  (void)watchingRoot;
+  if (changesReported()) known.valid = false;
+  if (known.valid) return known;
+  known = Snapshot{};
+  // Watched before they are read, so that a change during the reading is reported afterwards.
+  for (Window frame : children(DefaultRootWindow(display()))) {
+    watch(frame, kWatchedEvents);
+    Window client = clientOf(frame, 2);
+    if (!client) continue;
+    if (client != frame) watch(client, kWatchedEvents);
+    if (!shownOrIconic(client)) continue;
+    known.windows.push_back(client);
+    known.names[client] = liveWindowName(client);
+    known.classes[client] = liveWindowClass(client);
+  }
+  // Events that came in with the replies wait in Xlib's queue, where the next look finds them.
+  XEventsQueued(display(), QueuedAfterReading);
+  known.valid = true;
+  return known;
+}
+
 }  // namespace
 
 std::vector<XWindowId> topLevelWindows() {
-  std::vector<XWindowId> out;
-  if (!display()) return out;
-  for (Window frame : children(DefaultRootWindow(display()))) {
-    Window client = clientOf(frame, 2);
-    if (client && shownOrIconic(client)) out.push_back(client);
-  }
-  return out;
+  if (!display()) return {};
+  return snapshot().windows;
 }
 
 std::vector<XWindowId> childWindows(XWindowId parent) {
   std::vector<XWindowId> out;
-  if (!display()) return out;
+  if (!display() || parent == 0) return out;  // no window has no children: no need to ask the server
   for (Window child : children(parent)) out.push_back(child);
   return out;
 }
 
 std::string windowName(XWindowId window) {
   if (!display()) return "";
+  const Snapshot& known = snapshot();
+  if (auto it = known.names.find(window); it != known.names.end()) return it->second;
+  return liveWindowName(window);
+}
+
+std::string windowClass(XWindowId window) {
+  if (!display()) return "";
+  const Snapshot& known = snapshot();
+  if (auto it = known.classes.find(window); it != known.classes.end()) return it->second;
+  return liveWindowClass(window);
+}
+
+namespace {
+
+std::string liveWindowName(Window window) {
   auto utf8 = property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
   if (!utf8.empty()) return std::string(utf8.begin(), utf8.end());
   auto legacy = property(window, XA_WM_NAME, XA_STRING);
   return std::string(legacy.begin(), legacy.end());
 }
 
-std::string windowClass(XWindowId window) {
-  if (!display()) return "";
+std::string liveWindowClass(Window window) {
   XClassHint hint{};
   if (!XGetClassHint(display(), window, &hint)) return "";
   std::string out = hint.res_class ? hint.res_class : "";
@@ -134,6 +214,8 @@ std::string windowClass(XWindowId window) {
   if (hint.res_class) XFree(hint.res_class);
   return out;
 }
+
+}  // namespace
 
 bool isIconic(XWindowId window) {
   if (!display()) return false;

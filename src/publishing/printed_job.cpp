@@ -1,0 +1,47 @@
+// The print step on a print system without a print-to-file dialog: the virtual printer keeps each
+// job, and the publish moves this user's job to the path that dialog would have been given.
+#include "common/error_log.h"
+#include "platform/files.h"
+#include "publishing/frm_save_logo.h"
+
+namespace emblemora {
+namespace {
+
+// A print normally leaves the queue within a second; a loaded machine may take far longer.
+constexpr std::int64_t kPrintedJobWaitMs = 60000;
+constexpr int kPrintedJobPollMs = 20;
+
+}  // namespace
+
+void frmSaveLogo::takePrintedJob() {
+  app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath());
+}
+
+// The print system prints asynchronously: the editor's report may come before its job has left the
+// queue. Waits, events running (the timer takes the job), until the print is at its path.
+bool frmSaveLogo::awaitPrintedJob() {
+  if (!loaded() || !timer("Timer1").enabled()) return true;  // no printer publish is printing
+  const std::string path = PrintPath();
+  const std::int64_t deadline = app_.ui().tickCount() + kPrintedJobWaitMs;
+  while (!platform::fileExists(path)) {
+    if (app_.ui().tickCount() >= deadline) return false;
+    app_.ui().doEvents();
+    if (platform::fileExists(path)) break;
+    app_.ui().sleep(kPrintedJobPollMs);
+  }
+  return true;
+}
+
+// A print that never came ends the publish as a failed conversion does.
+void frmSaveLogo::failWithoutPrint() {
+  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+  unload();
+  endFailedPublish();
+}
+
+void frmSaveLogo::endVectorPublish() {
+  if (!awaitPrintedJob()) return failWithoutPrint();
+  RestorePrinter();
+}
+
+}  // namespace emblemora

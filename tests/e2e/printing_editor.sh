@@ -1,0 +1,20 @@
+# The editor of the printer publish test, sourced by the scripted player. On a format's command word
+# it prints a PostScript page to the default printer with lp and at once reports "convertdata" with
+# the logo's size (the job may still be in the queue then); on "dovector" it reports "vectoreps".
+# Lines appended to $E2E_EDITOR_SAYS are sent to the host as they come (the test's own requests).
+# With E2E_EDITOR_NEVER_PRINTS set it answers no command word: the publish waits for good.
+tail -n +1 -s 0.2 -f "$E2E_EDITOR_SAYS" &
+says_pid=$!
+trap 'kill "$says_pid" 2>/dev/null' EXIT
+while IFS= read -r line; do
+  log_line "$line"
+  [ -n "${E2E_EDITOR_NEVER_PRINTS:-}" ] && continue
+  case "$line" in
+    "SetVariable	commandVB	dovector")
+      lp "$E2E_PRINT_PAGE" >>"$log" 2>&1
+      printf 'FSCommand\tvectoreps\t\n' ;;
+    "SetVariable	commandVB	png" | "SetVariable	commandVB	jpg")
+      lp "$E2E_PRINT_PAGE" >>"$log" 2>&1
+      printf 'FSCommand\tconvertdata\t600\xc3\xa6400\n' ;;
+  esac
+done

@@ -1,0 +1,48 @@
+# Steps that drive the publish dialog of the real program, for bash scripts that have sourced
+# real_program.sh and started the program with printing_editor.sh as the editor. Sets nothing itself;
+# needs E2E_EDITOR_SAYS (the editor's extra lines) and E2E_MAIN (the main window's id).
+
+# say COMMAND [ARGUMENTS]: the editor sends an FSCommand.
+say() { printf 'FSCommand\t%s\t%s\n' "$1" "${2:-}" >>"$E2E_EDITOR_SAYS"; }
+
+# The program's other visible window captioned as the main window: the publish dialog or an alert.
+other_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
+    [ "$window" = "$E2E_MAIN" ] || { echo "$window"; return 0; }
+  done
+  return 1
+}
+no_other_window() { ! other_window; }
+save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
+
+# click_at WINDOW LEFT TOP: clicks a control of a form at its place in twips (15 to a pixel).
+click_at() { xdotool mousemove --window "$1" $(($2 / 15 + 6)) $(($3 / 15 + 8)) click 1; sleep 0.2; }
+
+# start_publish PATH [OPTION_LEFT OPTION_TOP]...: opens the publish dialog, clicks the options, presses
+# Publish and answers the file dialog with PATH. The publish then runs.
+# Twips of the options: PNG 360,1140; JPG 1500,1140; Vector EPS 360,2040; Full 4200,1140;
+# Thumbnail 4200,1590; Quarter 4200,2040. The dialog first opens with JPG and Full Size selected.
+start_publish() {
+  local path="$1"; shift
+  say "show publish"
+  wait_for 20 other_window || fail "no publish dialog for $path"
+  local dialog; dialog="$(other_window)"
+  xdotool windowfocus --sync "$dialog"
+  while [ "$#" -ge 2 ]; do click_at "$dialog" "$1" "$2"; shift 2; done
+  click_at "$dialog" 2040 4200  # Publish
+  wait_for 20 save_dialog || fail "no \"Save File As\" dialog for $path"
+  local save; save="$(save_dialog)"
+  xdotool windowfocus --sync "$save"
+  sleep 0.3
+  xdotool type --delay 5 "$path"
+  xdotool key Return
+}
+
+# dismiss_message WHAT: waits for the message that ends a publish and answers it.
+dismiss_message() {
+  wait_for 90 other_window || fail "no message after $1"
+  local alert; alert="$(other_window)"
+  xdotool windowfocus --sync "$alert" key Return
+  wait_for 20 no_other_window || fail "the message after $1 stayed"
+}
