@@ -76,11 +76,39 @@ class SoakFindingsTest : public PublishTest {
     std::string key = "mnuPublishGIF100%";
     main().mnuPublishLogoSub(key);
   }
+  // A request that arrives after the user refused to overwrite the publish's file.
+  struct Later {
+    const char* name;
+    bool fromBitmapMovie;
+    std::string word, args;
+  };
+  // Publishes out/logo.gif, lets the user change it, refuses to overwrite it at the next publish;
+  // then a late page reaches the printer's folder and `later` comes: the file stays the user's.
+  void refuseThenRequest(const Later& later) {
+    SCOPED_TRACE(later.name);
+    if (platform::fileExists(target())) platform::deleteFile(target());
+    completedPublish();
+    ASSERT_TRUE(platform::fileExists(target()));
+    platform::writeAnsiFile(target(), "the user's own picture");
+
+    refusedPublish();
+    EXPECT_FALSE(busyUp());
+    printPage(printedEps());
+    answerAlerts(2);
+    if (later.fromBitmapMovie) {
+      bitmapMovie().fire(later.word, later.args);
+    } else {
+      fire(later.word, later.args);
+    }
+    EXPECT_EQ(bytes(target()), "the user's own picture");
+  }
+  static constexpr const char* kPicture =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
   std::string bytes(const std::string& path) { return platform::fileExists(path) ? platform::readAnsiFile(path) : "<none>"; }
 };
 
 TEST_F(SoakFindingsTest, ALongFontNameIsEscapedInTimeLinearInItsLength) {
-  GTEST_SKIP() << "needs text replacement that makes one pass over the text";
   // 4 MB of a character that the swfmill inputs must escape: milliseconds in one pass, many
   // minutes when each replacement moves the rest of the text.
   const std::string name(4000000, '&');
@@ -93,43 +121,20 @@ TEST_F(SoakFindingsTest, ALongFontNameIsEscapedInTimeLinearInItsLength) {
   })) << "the request ran for minutes, or its library input lacks the whole escaped name";
 }
 
-TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterRequest) {
-  GTEST_SKIP() << "needs a stopped or ended publish to leave no target behind";
-  struct Case {
-    const char* name;
-    bool fromBitmapMovie;
-    std::string word, args;
-  };
-  const std::string picture =
-      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
-  const Case cases[] = {
+TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterReport) {
+  const Later cases[] = {
       {"the editor reports a size", false, "convertdata", "200" + sep() + "100"},
       {"the editor ends a vector publish", false, "vectoreps", ""},
-      {"the bitmap movie hands over a picture", true, "publishgif", picture},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (platform::fileExists(target())) platform::deleteFile(target());
-    completedPublish();
-    ASSERT_TRUE(platform::fileExists(target()));
-    platform::writeAnsiFile(target(), "the user's own picture");
+  for (const Later& later : cases) refuseThenRequest(later);
+}
 
-    refusedPublish();
-    EXPECT_FALSE(busyUp());
-    // A page printed late reaches the virtual printer's folder, then the request comes.
-    printPage(printedEps());
-    answerAlerts(2);
-    if (c.fromBitmapMovie) {
-      bitmapMovie().fire(c.word, c.args);
-    } else {
-      fire(c.word, c.args);
-    }
-    EXPECT_EQ(bytes(target()), "the user's own picture");
-  }
+TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterPicture) {
+  GTEST_SKIP() << "needs picture requests of the bitmap movie to write nothing when no publish runs";
+  refuseThenRequest({"the bitmap movie hands over a picture", true, "publishgif", kPicture});
 }
 
 TEST_F(SoakFindingsTest, AReportedSizeNoPageCanHoldFailsThePublishWithoutConverting) {
-  GTEST_SKIP() << "needs reported sizes bounded to what a printed page can hold";
   if (platform::fileExists(target())) platform::deleteFile(target());
   platform().fileDialogs().answer(target());
   dialog().show();
@@ -155,7 +160,6 @@ TEST_F(SoakFindingsTest, AReportedSizeNoPageCanHoldFailsThePublishWithoutConvert
 }
 
 TEST_F(SoakFindingsTest, NoActionWaitsAfterTheUserRefusedToOverwrite) {
-  GTEST_SKIP() << "needs a refused overwrite to drop the waiting actions as a cancelled dialog does";
   struct Case {
     const char* name;
     std::function<void()> ask;  // reaches the Save dialog, answered with an existing file, and refuses it

@@ -343,9 +343,13 @@ void Session::maybeNest(int percent) {
   const std::uint64_t outer = index_, outerDraws = userDraws_;
   index_ = run_.nextIndex++;
   userDraws_ = 0;
-  ++run_.figures.nested;
-  run_.figures.deepestNesting = std::max<std::uint64_t>(run_.figures.deepestNesting, modalDepth());
-  perform(drawRequest(run_.seed, index_, places_), " (nested)");
+  const Request request = drawRequest(run_.seed, index_, places_);
+  // A modal window keeps the user's hands off the menu bar and the other windows; the movies go on.
+  if (request.source == Source::Editor || request.source == Source::BitmapMovie) {
+    ++run_.figures.nested;
+    run_.figures.deepestNesting = std::max<std::uint64_t>(run_.figures.deepestNesting, modalDepth());
+    perform(request, " (nested)");
+  }
   index_ = outer;
   userDraws_ = outerDraws;
 }
