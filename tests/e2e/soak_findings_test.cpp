@@ -213,4 +213,59 @@ TEST_F(SoakFindingsTest, NoActionWaitsAfterTheUserRefusedToOverwrite) {
   }
 }
 
+TEST_F(SoakFindingsTest, AProjectOpenedOrStartedDuringASaveDropsWhatWaitedForThatSave) {
+  GTEST_SKIP() << "needs an open or new project to drop the actions waiting for the save under way";
+  struct Case {
+    const char* name;
+    std::function<void()> saveWithAction;  // starts a save that an action waits for
+    std::function<void()> thenProject;      // opens or starts another project meanwhile
+    std::string waitingCommand;
+  };
+  const std::string titled = root() + "/out/titled.kvp";
+  const std::string other = root() + "/out/other.kvp";
+  const std::string fresh = root() + "/out/fresh.kvp";
+  platform::writeAnsiFile(titled, "<Logo/>");
+  platform::writeAnsiFile(other, "<Logo/>");
+  const Case cases[] = {
+      {"an open waiting for its save, then a new project",
+       [&] {
+         dirtyProject(titled);
+         platform().fileDialogs().answer(other);
+         answerYN(true);  // save first
+         answerAlerts(1);
+         fire("show open");
+       },
+       [&] {
+         answerYNC("cmdNo");  // the changes are given up
+         fire("show new");
+       },
+       "result open"},
+      {"the wizard's publish waiting for its save, then an opened project",
+       [&] {
+         if (platform::fileExists(fresh)) platform::deleteFile(fresh);
+         platform().fileDialogs().answer(fresh);
+         fire("wizard finish", "publish");
+       },
+       [&] {
+         fire("datatosave", "false" + sep() + "0,0,0,0,0,0,0,0,0");
+         platform().fileDialogs().answer(other);
+         fire("show open");
+       },
+       "is selection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.saveWithAction();
+    ASSERT_TRUE(savingShown());
+    const std::string saving = app().state.strCurrentProject;
+    c.thenProject();
+    EXPECT_FALSE(savingShown());
+
+    // The editor's answer to the first save arrives only now.
+    editor().calls.clear();
+    fire("show save", saving + sep() + "<Logo/>");
+    for (const auto& [command, argument] : sent()) EXPECT_NE(command, c.waitingCommand) << argument;
+  }
+}
+
 }  // namespace
