@@ -215,7 +215,12 @@ void Session::dispatch(const Request& request) {
   const bool named = path != "New" && path.find('\0') == std::string::npos && !path.empty();
   const std::string target = named ? fs::absolute(path).lexically_normal().string() : "";
   if (named) mayChangeOutside_.insert(target);
-  if (named) refused_.erase(target);  // the editor names it: this save may write it
+  if (named) {
+    // The editor names it, or a link to it: this save may write it.
+    std::error_code error;
+    refused_.erase(target);
+    refused_.erase(fs::weakly_canonical(target, error).string());
+  }
   const std::string before = named ? fileState(target) : "";
   const std::size_t logBefore = errorLogSize();
   editor().fire(request.word, request.args);
@@ -318,20 +323,28 @@ bool Session::isOverwriteQuestion(Form& form) {
          app_->get<emblemora::modXml>().GetControlCaptions("msgYNFileOverwrite");
 }
 
-// Every file of the refused name, whatever its extension: a publish writes the format's own.
+// Every file of the refused name, whatever its extension: a publish writes the format's own. Only
+// the user's own folder counts; the program keeps writing its own files (App.Config) as it must.
 void Session::protectRefused(const std::string& chosen) {
   const fs::path folder = fs::path(chosen).parent_path();
+  if (folder != fs::path(places_.tree + "/docs")) return;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().stem() == fs::path(chosen).stem()) refused_[entry.path().string()] = fileState(entry.path());
+    if (entry.path().stem() != fs::path(chosen).stem()) continue;
+    // A link stands for the file it leads to: that file is what an overwrite would have replaced.
+    const std::string file = fs::weakly_canonical(entry.path(), error).string();
+    refused_[file] = fileState(file);
   }
 }
 
+// The user chose the name again: whatever comes of it is the user's choice now.
 void Session::forgetRefused(const std::string& chosen) {
-  const fs::path folder = fs::path(chosen).parent_path(), stem = fs::path(chosen).stem();
-  for (auto it = refused_.begin(); it != refused_.end();) {
-    const fs::path path(it->first);
-    it = path.parent_path() == folder && path.stem() == stem ? refused_.erase(it) : std::next(it);
+  std::error_code error;
+  for (const fs::path& name : {fs::path(chosen), fs::weakly_canonical(chosen, error)}) {
+    for (auto it = refused_.begin(); it != refused_.end();) {
+      const fs::path path(it->first);
+      it = path.parent_path() == name.parent_path() && path.stem() == name.stem() ? refused_.erase(it) : std::next(it);
+    }
   }
 }
 
