@@ -85,7 +85,8 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
 
   struct stat existing {};
   const bool replacing = ::stat(target.c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) throw VbError(vbPathFileAccessError);
+  // A folder, device or pipe is no file's content: renaming over it would destroy it.
+  if (replacing && !S_ISREG(existing.st_mode)) throw VbError(vbPathFileAccessError);
   // The rename needs only the folder's rights: a file the user may not write must be refused here.
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failWith(errno);
 

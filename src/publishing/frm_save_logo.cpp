@@ -36,10 +36,12 @@ void frmSaveLogo::Design() {
   title.foreColor = 0xBFE2FF;  // RGB(255,226,191) as 0xBBGGRR
   designFormats();
   designSizes();
-  platform::Control& publish = place(addControl("lblPublish", platform::ControlKind::Label, "Publish"), 2040, 4200, 1200, 360);
+  platform::Control& publish =
+      place(addControl("lblPublish", platform::ControlKind::Label, "Publish"), 2040, 4200, 1200, 360);
   publish.mouseIcon = handPointer(app_);
   publish.onClick = [this] { lblPublish_Click(); };
-  platform::Control& cancel = place(addControl("lblCancel", platform::ControlKind::Label, "Cancel"), 3480, 4200, 1200, 360);
+  platform::Control& cancel =
+      place(addControl("lblCancel", platform::ControlKind::Label, "Cancel"), 3480, 4200, 1200, 360);
   cancel.mouseIcon = handPointer(app_);
   cancel.onClick = [this] { imgCancel_Click(); };
   addTimer("Timer1", 10, false).onTick = [this] { Timer1_Timer(); };

@@ -50,8 +50,10 @@ void frmSearchTemplate::Design() {
   using platform::ControlKind;
   setDesignSize(12120, 8790);
   const platform::MouseIcon hand = handPointer(app_);
-  place(addControl("imgBG", ControlKind::Image), 15, 0, 12000, 8355).setPicture(storedPicture(app_, "template_background.gif"));
-  place(addControl("Image1", ControlKind::Image), 405, 375, 1785, 255).setPicture(storedPicture(app_, "template_heading.bmp"));
+  place(addControl("imgBG", ControlKind::Image), 15, 0, 12000, 8355)
+      .setPicture(storedPicture(app_, "template_background.gif"));
+  place(addControl("Image1", ControlKind::Image), 405, 375, 1785, 255)
+      .setPicture(storedPicture(app_, "template_heading.bmp"));
   verdana(place(addControl("Label1", ControlKind::Label, "Click on a template to edit or "), 2295, 420, 2565, 195));
   platform::Control& startNew = addControl("lblStartNewLogo", ControlKind::Label, "Start New Logo");
   verdana(place(startNew, 4875, 420, 1470, 195));

@@ -4,6 +4,9 @@
 # movie answer with the line the test left in $E2E_BITMAP_ANSWER.
 exec 6<> "$E2E_EDITOR_FIFO"
 while IFS= read -r request <&6; do printf '%s\n' "$request"; done &
+relay_pid=$!
+# The fifo never ends by itself: the relay goes when the host closes the editor's input.
+trap 'kill "$relay_pid" 2>/dev/null' EXIT
 while IFS= read -r line; do
   log_line "$line"
   case "$line" in

@@ -13,7 +13,11 @@ other_window() {
   done
   return 1
 }
-no_other_window() { ! other_window; }
+# shown WINDOW: the window is on the screen.
+shown() { xdotool search --onlyvisible --name '^Emblemora  $' | grep -qx "$1"; }
+hidden() { ! shown "$1"; }
+# focus WINDOW: gives it the keyboard, once the server shows it.
+focus() { wait_for 10 xdotool windowfocus --sync "$1" || fail "window $1 could not take the focus"; }
 save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
 
 # click_at WINDOW LEFT TOP: clicks a control of a form at its place in twips (15 to a pixel).
@@ -28,21 +32,24 @@ start_publish() {
   say "show publish"
   wait_for 20 other_window || fail "no publish dialog for $path"
   local dialog; dialog="$(other_window)"
-  xdotool windowfocus --sync "$dialog"
+  focus "$dialog"
   while [ "$#" -ge 2 ]; do click_at "$dialog" "$1" "$2"; shift 2; done
   click_at "$dialog" 2040 4200  # Publish
   wait_for 20 save_dialog || fail "no \"Save File As\" dialog for $path"
   local save; save="$(save_dialog)"
-  xdotool windowfocus --sync "$save"
+  focus "$save"
   sleep 0.3
   xdotool type --delay 5 "$path"
   xdotool key Return
+  # The dialog hides while the publish runs: only then is the next such window the message.
+  wait_for 20 hidden "$dialog" || fail "the publish dialog stayed for $path"
 }
 
 # dismiss_message WHAT: waits for the message that ends a publish and answers it.
 dismiss_message() {
   wait_for 90 other_window || fail "no message after $1"
   local alert; alert="$(other_window)"
-  xdotool windowfocus --sync "$alert" key Return
-  wait_for 20 no_other_window || fail "the message after $1 stayed"
+  focus "$alert"
+  xdotool key Return
+  wait_for 20 hidden "$alert" || fail "the message after $1 stayed"
 }

@@ -94,8 +94,8 @@ TEST(DesktopMail, DesktopEntriesAreLookedForInTheUsersFolderThenTheSystemsOnes) 
   const std::string home = savedHome ? savedHome : "", dirs = savedDirs ? savedDirs : "";
   setenv("XDG_DATA_HOME", "/home/u/.data", 1);
   setenv("XDG_DATA_DIRS", "/usr/share:/opt/share", 1);
-  EXPECT_EQ(desktopEntryFolders(),
-            (std::vector<std::string>{"/home/u/.data/applications", "/usr/share/applications", "/opt/share/applications"}));
+  EXPECT_EQ(desktopEntryFolders(), (std::vector<std::string>{"/home/u/.data/applications",
+                                                             "/usr/share/applications", "/opt/share/applications"}));
   savedHome ? setenv("XDG_DATA_HOME", home.c_str(), 1) : unsetenv("XDG_DATA_HOME");
   savedDirs ? setenv("XDG_DATA_DIRS", dirs.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
 }

@@ -163,11 +163,15 @@ TEST(FileReplace, APathHoldingANulIsRefusedBeforeItCanNameAnotherFile) {
   EXPECT_EQ(listFiles(dir.root()), std::vector<std::string>{"notes.txt"});
 }
 
+// A folder or a pipe in the target's place stays what it is.
 TEST(FileReplace, AFailedWriteLeavesNeitherTwinNorChange) {
   test::TempFolder dir;
   createFolders(dir.path("folder.kvp"));
+  ASSERT_EQ(::mkfifo(dir.path("pipe.kvp").c_str(), 0600), 0);
   EXPECT_EQ(errorNumberOf([&] { writeFileAtomically(dir.path("folder.kvp"), "x"); }), vbPathFileAccessError);
+  EXPECT_EQ(errorNumberOf([&] { writeFileAtomically(dir.path("pipe.kvp"), "x"); }), vbPathFileAccessError);
   EXPECT_EQ(errorNumberOf([&] { writeFileAtomically(dir.path("missing/logo.kvp"), "x"); }), vbPathNotFound);
   EXPECT_TRUE(folderExists(dir.path("folder.kvp")));
+  EXPECT_TRUE(fs::is_fifo(dir.path("pipe.kvp")));
   EXPECT_TRUE(listFiles(dir.root()).empty());
 }

@@ -145,6 +145,16 @@ TEST(XmlFidelity, BytesOnDiskAreThoseOfTheDeclaredEncoding) {
   }
 }
 
+TEST(XmlFidelity, ADoctypeWithAnInternalSubsetIsKeptAndWhatFollowsItEncoded) {
+  test::TempFolder dir;
+  const std::string doctype = "<!DOCTYPE logo [<!ELEMENT logo ANY><!-- it's \">\" here --><!ATTLIST logo a CDATA \">\">]>";
+  XmlDocument doc(XmlKeep::Everything);
+  ASSERT_TRUE(doc.loadXML(declared("ISO-8859-1", doctype + "<logo a=\"\xC5\x81 > \xC3\xA9\">'\xC5\x81'</logo>")));
+  doc.save(dir.path("logo.kvp"));
+  EXPECT_EQ(fileBytes(dir.path("logo.kvp")),
+            declared("ISO-8859-1", doctype + "<logo a=\"&#321; > \xE9\">'&#321;'</logo>"));
+}
+
 TEST(XmlFidelity, UnwritableDocumentsFailAndLeaveTheOldFile) {
   test::TempFolder dir;
   const std::string path = dir.path("logo.kvp");

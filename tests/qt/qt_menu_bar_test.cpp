@@ -191,3 +191,19 @@ TEST_F(QtMenuBarTest, ABarBuiltTwiceKeepsEveryShortcutWorkingOnTheFirstCopy) {
   EXPECT_EQ(clickedIds, (std::vector<std::int32_t>{menu.idOfKey("mnuSave"), menu.idOfKey("mnuHelp"),
                                                    menu.idOfKey("mnuRecent")}));
 }
+
+TEST_F(QtMenuBarTest, AnItemUnderAKeyOfItsOwnMenusIsDrawnOnceAsAPlainItem) {
+  menu.add("", "mnuA", 0, "A", "", 0, 0, 0, true, true);
+  menu.add("mnuA", "mnuA", 0, "A again", "", 0, 0, 0, true, true);
+  menu.add("mnuA", "mnuB", 0, "B", "", 0, 0, 0, true, true);
+  menu.add("mnuB", "mnuA", 0, "A under B", "", 0, 0, 0, true, true);
+  form.show();
+  QList<QAction*> top = bar().actions();
+  ASSERT_EQ(top.size(), 1);
+  QList<QAction*> a = top[0]->menu()->actions();
+  ASSERT_EQ(a.size(), 2);
+  EXPECT_EQ(a[0]->menu(), nullptr);
+  ASSERT_NE(a[1]->menu(), nullptr);
+  ASSERT_EQ(a[1]->menu()->actions().size(), 1);
+  EXPECT_EQ(a[1]->menu()->actions()[0]->menu(), nullptr);
+}

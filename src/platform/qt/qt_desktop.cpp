@@ -44,9 +44,10 @@ QWidget* QtDesktop::ownWindow(WindowHandle window) {
 WindowHandle QtDesktop::findWindow(const std::optional<std::string>& className,
                                    const std::optional<std::string>& caption) {
   for (QWidget* widget : shownOwnWindows()) {
-    if (matches(classOf(widget), widget->windowTitle().toStdString(), className, caption)) {
-      return static_cast<WindowHandle>(widget->winId());
-    }
+    // The class first: it rules out most windows without the caption's conversion.
+    if (className && classOf(widget) != *className) continue;
+    if (caption && widget->windowTitle().toStdString() != *caption) continue;
+    return static_cast<WindowHandle>(widget->winId());
   }
   // From the top of the stacking order, as the topmost match is the one a user sees.
   auto windows = x11::topLevelWindows();

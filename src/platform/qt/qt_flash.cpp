@@ -92,7 +92,11 @@ void QtFlash::startPlayer(const std::string& path) {
   player_ = new QProcess();
   player_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(player_, &QProcess::readyReadStandardOutput, player_, [this] { readPlayerOutput(); });
-  QObject::connect(player_, &QProcess::finished, player_, [this] { updateIndicator(); });
+  QObject::connect(player_, &QProcess::finished, player_, [this] {
+    // Its window went with it: the place shows the empty stage again.
+    if (host_) host_->releasePlayerWindow();
+    updateIndicator();
+  });
   QObject::connect(player_, &QProcess::errorOccurred, player_, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) std::cerr << "emblemora: the movie player could not be started\n";
     updateIndicator();

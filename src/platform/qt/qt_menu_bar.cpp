@@ -100,7 +100,9 @@ void QtMenuBar::rebuild() {
   // The old menus may be delivering the click that led here, so they go later; their shortcuts go
   // now, or every key would be ambiguous until then.
   for (auto& [id, action] : actions_) {
-    if (action) action->setShortcut(QKeySequence());
+    if (!action) continue;
+    action->setShortcut(QKeySequence());
+    if (action->parent() == this) action->deleteLater();  // an item of the bar itself
   }
   for (auto& menu : menus_) {
     if (menu) menu->deleteLater();
@@ -115,7 +117,8 @@ void QtMenuBar::rebuild() {
       menu->menuAction()->setEnabled(top->enabled);
       addMenu(menu);
       actions_.emplace_back(top->id, menu->menuAction());
-      fill(menu, top->key);
+      std::vector<std::string> openKeys;
+      fill(menu, top->key, openKeys);
     } else {
       addAction(makeAction(*top, nullptr));
     }
@@ -123,23 +126,28 @@ void QtMenuBar::rebuild() {
   applyColors();
 }
 
-void QtMenuBar::fill(QMenu* menu, const std::string& parentKey) {
+void QtMenuBar::fill(QMenu* menu, const std::string& parentKey, std::vector<std::string>& openKeys) {
+  openKeys.push_back(parentKey);
   for (const MenuItem* item : model_.childrenOf(parentKey)) {
     if (!item->visible) continue;
+    // An item under a key of a menu it lies in would hold that menu again, without end: it is drawn
+    // as a plain item instead.
+    const bool holdsItsOwnMenu = std::find(openKeys.begin(), openKeys.end(), item->key) != openKeys.end();
     if (item->kind == kMenuSeparator) {
       menu->addSeparator();
-    } else if (hasChildren(model_, item->key)) {
+    } else if (hasChildren(model_, item->key) && !holdsItsOwnMenu) {
       QMenu* sub = menu->addMenu(text(item->caption));
       menus_.emplace_back(sub);
       if (!item->iconPath.empty()) sub->setIcon(QIcon(text(item->iconPath)));
       sub->menuAction()->setEnabled(item->enabled);
       actions_.emplace_back(item->id, sub->menuAction());
       addHolderShortcut(*item);
-      fill(sub, item->key);
+      fill(sub, item->key, openKeys);
     } else {
       menu->addAction(makeAction(*item, menu));
     }
   }
+  openKeys.pop_back();
 }
 
 QAction* QtMenuBar::makeAction(const MenuItem& item, QMenu* menu) {

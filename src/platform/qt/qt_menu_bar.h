@@ -31,7 +31,8 @@ class QtMenuBar : public QMenuBar {
   void modelChanged(const MenuChange& change);
   void scheduleRebuild();
   void updateItem(std::int32_t id);
-  void fill(QMenu* menu, const std::string& parentKey);
+  // `openKeys` are the keys of the menus `menu` lies in.
+  void fill(QMenu* menu, const std::string& parentKey, std::vector<std::string>& openKeys);
   QAction* makeAction(const MenuItem& item, QMenu* menu);
   void addHolderShortcut(const MenuItem& item);
   QKeySequence takeShortcut(const MenuItem& item);
