@@ -76,11 +76,39 @@ class SoakFindingsTest : public PublishTest {
     std::string key = "mnuPublishGIF100%";
     main().mnuPublishLogoSub(key);
   }
+  // A request that arrives after the user refused to overwrite the publish's file.
+  struct Later {
+    const char* name;
+    bool fromBitmapMovie;
+    std::string word, args;
+  };
+  // Publishes out/logo.gif, lets the user change it, refuses to overwrite it at the next publish;
+  // then a late page reaches the printer's folder and `later` comes: the file stays the user's.
+  void refuseThenRequest(const Later& later) {
+    SCOPED_TRACE(later.name);
+    if (platform::fileExists(target())) platform::deleteFile(target());
+    completedPublish();
+    ASSERT_TRUE(platform::fileExists(target()));
+    platform::writeAnsiFile(target(), "the user's own picture");
+
+    refusedPublish();
+    EXPECT_FALSE(busyUp());
+    printPage(printedEps());
+    answerAlerts(2);
+    if (later.fromBitmapMovie) {
+      bitmapMovie().fire(later.word, later.args);
+    } else {
+      fire(later.word, later.args);
+    }
+    EXPECT_EQ(bytes(target()), "the user's own picture");
+  }
+  static constexpr const char* kPicture =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
   std::string bytes(const std::string& path) { return platform::fileExists(path) ? platform::readAnsiFile(path) : "<none>"; }
 };
 
 TEST_F(SoakFindingsTest, ALongFontNameIsEscapedInTimeLinearInItsLength) {
-  GTEST_SKIP() << "needs text replacement that makes one pass over the text";
   // 4 MB of a character that the swfmill inputs must escape: milliseconds in one pass, many
   // minutes when each replacement moves the rest of the text.
   const std::string name(4000000, '&');
@@ -93,43 +121,20 @@ TEST_F(SoakFindingsTest, ALongFontNameIsEscapedInTimeLinearInItsLength) {
   })) << "the request ran for minutes, or its library input lacks the whole escaped name";
 }
 
-TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterRequest) {
-  GTEST_SKIP() << "needs a stopped or ended publish to leave no target behind";
-  struct Case {
-    const char* name;
-    bool fromBitmapMovie;
-    std::string word, args;
-  };
-  const std::string picture =
-      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
-  const Case cases[] = {
+TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterReport) {
+  const Later cases[] = {
       {"the editor reports a size", false, "convertdata", "200" + sep() + "100"},
       {"the editor ends a vector publish", false, "vectoreps", ""},
-      {"the bitmap movie hands over a picture", true, "publishgif", picture},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (platform::fileExists(target())) platform::deleteFile(target());
-    completedPublish();
-    ASSERT_TRUE(platform::fileExists(target()));
-    platform::writeAnsiFile(target(), "the user's own picture");
+  for (const Later& later : cases) refuseThenRequest(later);
+}
 
-    refusedPublish();
-    EXPECT_FALSE(busyUp());
-    // A page printed late reaches the virtual printer's folder, then the request comes.
-    printPage(printedEps());
-    answerAlerts(2);
-    if (c.fromBitmapMovie) {
-      bitmapMovie().fire(c.word, c.args);
-    } else {
-      fire(c.word, c.args);
-    }
-    EXPECT_EQ(bytes(target()), "the user's own picture");
-  }
+TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterPicture) {
+  GTEST_SKIP() << "needs picture requests of the bitmap movie to write nothing when no publish runs";
+  refuseThenRequest({"the bitmap movie hands over a picture", true, "publishgif", kPicture});
 }
 
 TEST_F(SoakFindingsTest, AReportedSizeNoPageCanHoldFailsThePublishWithoutConverting) {
-  GTEST_SKIP() << "needs reported sizes bounded to what a printed page can hold";
   if (platform::fileExists(target())) platform::deleteFile(target());
   platform().fileDialogs().answer(target());
   dialog().show();
@@ -155,7 +160,6 @@ TEST_F(SoakFindingsTest, AReportedSizeNoPageCanHoldFailsThePublishWithoutConvert
 }
 
 TEST_F(SoakFindingsTest, NoActionWaitsAfterTheUserRefusedToOverwrite) {
-  GTEST_SKIP() << "needs a refused overwrite to drop the waiting actions as a cancelled dialog does";
   struct Case {
     const char* name;
     std::function<void()> ask;  // reaches the Save dialog, answered with an existing file, and refuses it
@@ -205,6 +209,61 @@ TEST_F(SoakFindingsTest, NoActionWaitsAfterTheUserRefusedToOverwrite) {
     std::string path = later;
     main().mnuSave(path);
     fire("show save", later + sep() + "<Logo/>");
+    for (const auto& [command, argument] : sent()) EXPECT_NE(command, c.waitingCommand) << argument;
+  }
+}
+
+TEST_F(SoakFindingsTest, AProjectOpenedOrStartedDuringASaveDropsWhatWaitedForThatSave) {
+  GTEST_SKIP() << "needs an open or new project to drop the actions waiting for the save under way";
+  struct Case {
+    const char* name;
+    std::function<void()> saveWithAction;  // starts a save that an action waits for
+    std::function<void()> thenProject;      // opens or starts another project meanwhile
+    std::string waitingCommand;
+  };
+  const std::string titled = root() + "/out/titled.kvp";
+  const std::string other = root() + "/out/other.kvp";
+  const std::string fresh = root() + "/out/fresh.kvp";
+  platform::writeAnsiFile(titled, "<Logo/>");
+  platform::writeAnsiFile(other, "<Logo/>");
+  const Case cases[] = {
+      {"an open waiting for its save, then a new project",
+       [&] {
+         dirtyProject(titled);
+         platform().fileDialogs().answer(other);
+         answerYN(true);  // save first
+         answerAlerts(1);
+         fire("show open");
+       },
+       [&] {
+         answerYNC("cmdNo");  // the changes are given up
+         fire("show new");
+       },
+       "result open"},
+      {"the wizard's publish waiting for its save, then an opened project",
+       [&] {
+         if (platform::fileExists(fresh)) platform::deleteFile(fresh);
+         platform().fileDialogs().answer(fresh);
+         fire("wizard finish", "publish");
+       },
+       [&] {
+         fire("datatosave", "false" + sep() + "0,0,0,0,0,0,0,0,0");
+         platform().fileDialogs().answer(other);
+         fire("show open");
+       },
+       "is selection"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.saveWithAction();
+    ASSERT_TRUE(savingShown());
+    const std::string saving = app().state.strCurrentProject;
+    c.thenProject();
+    EXPECT_FALSE(savingShown());
+
+    // The editor's answer to the first save arrives only now.
+    editor().calls.clear();
+    fire("show save", saving + sep() + "<Logo/>");
     for (const auto& [command, argument] : sent()) EXPECT_NE(command, c.waitingCommand) << argument;
   }
 }

@@ -179,13 +179,14 @@ Request bitmapRequest(Draw& draw, const Places& places) {
   Request request;
   request.source = Source::BitmapMovie;
   request.word = draw.pick(words);
-  static const std::string kPicture =
-      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
-  request.args = draw.chance(60) ? kPicture : anyArgs(draw, places);
+  request.args = draw.chance(60) ? kPictureBase64 : anyArgs(draw, places);
   return request;
 }
 
 }  // namespace
+
+const std::string kPictureBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
 
 Draw::Draw(std::uint64_t seed, std::uint64_t index, std::uint64_t stream)
     : state_(mix(mix(seed) ^ mix(index * 0x100000001B3ULL + stream))) {}

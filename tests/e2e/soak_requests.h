@@ -57,6 +57,9 @@ std::string projectXml(Draw& draw);
 std::string insidePath(Draw& draw, const Places& places);
 std::string anyPath(Draw& draw, const Places& places);
 
+// The smallest PNG there is, in Base64: every picture the soak's movies and tools make.
+extern const std::string kPictureBase64;
+
 // Text that shows every byte: printable ASCII as it is, everything else as \xNN; long texts are cut.
 std::string visible(const std::string& text, std::size_t limit = 400);
 

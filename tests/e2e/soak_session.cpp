@@ -9,6 +9,7 @@
 #include "common/frm_splash.h"
 #include "common/language.h"
 #include "common/message_box_forms.h"
+#include "e2e/soak_files.h"
 #include "mainwindow/frm_main.h"
 #include "platform/files.h"
 #include "platform/headless/headless_flash.h"
@@ -23,25 +24,8 @@ using platform::Form;
 namespace {
 
 const std::string kSeparator(platform::kFieldSeparator);
-const std::set<std::string> kExportWords = {"dovector", "transparentpng", "transparentgif", "png", "tiff",
-                                             "gif",      "pdf",            "bmp",            "jpg", "doPublish"};
-const std::set<std::string> kBusyWindows = {"frmWait", "frmSaving", "frmGatherInformation"};
-constexpr int kNestingLimit = 3;
 
-// The smallest PNG there is: every picture the soak's tools make.
-const std::string kPictureBase64 =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-}
-
+// The picture's bytes, decoded once.
 std::string pictureBytes() {
   static const std::string bytes = [] {
     std::string out;
@@ -70,22 +54,6 @@ const char* kConvertStub =
     "for a; do i=$((i+1)); [ $i -eq $((n-1)) ] && input=$a; last=$a; done\n"
     "[ -f \"$input\" ] || exit 1\n"
     "exec cp \"$(dirname \"$0\")/stub.png\" \"$last\" 2>/dev/null\n";
-
-// What is at `path`, byte for byte: nothing, a folder, a link and what it leads to, or a file.
-std::string fileState(const std::string& path) {
-  std::error_code error;
-  const fs::file_status status = fs::symlink_status(path, error);
-  if (error || !fs::exists(status)) return "absent";
-  if (fs::is_directory(status)) return "folder";
-  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path, error).string() + ": " + readFile(path);
-  return "file: " + readFile(path);
-}
-
-std::string stemOf(const std::string& path) {
-  const std::string name = path.substr(path.rfind('/') + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 }  // namespace
 
@@ -247,7 +215,12 @@ void Session::dispatch(const Request& request) {
   const bool named = path != "New" && path.find('\0') == std::string::npos && !path.empty();
   const std::string target = named ? fs::absolute(path).lexically_normal().string() : "";
   if (named) mayChangeOutside_.insert(target);
-  if (named) refused_.erase(target);  // the editor names it: this save may write it
+  if (named) {
+    // The editor names it, or a link to it: this save may write it.
+    std::error_code error;
+    refused_.erase(target);
+    refused_.erase(fs::weakly_canonical(target, error).string());
+  }
   const std::string before = named ? fileState(target) : "";
   const std::size_t logBefore = errorLogSize();
   editor().fire(request.word, request.args);
@@ -308,203 +281,6 @@ void Session::note(const std::string& line) {
   if (run_.trace) std::cerr << "soak [" << (platform_ ? platform_->ui().tickCount() : 0) << " ms] " << line << "\n";
 }
 
-// --- the user ---
-
-Draw Session::userDraw() { return Draw(run_.seed, index_, 1 + userDraws_++); }
-
-int Session::modalDepth() const {
-  int depth = 0;
-  for (Form* form : platform_->ui().visibleForms()) depth += form->modal() ? 1 : 0;
-  return depth;
-}
-
-void Session::shown(Form& form, bool modal) {
-  readHostCommands();
-  if (kBusyWindows.count(form.name())) ++busyShows_;
-  if (kBusyWindows.count(form.name())) note("  the host shows " + form.name() + (modal ? " modally" : ""));
-  // The busy window also comes up without a loop of its own, sometimes while a modal loop still
-  // waits for it: whoever shows it, the editor goes on to end its work.
-  if (!modal && form.name() != "frmWait") return;
-  Draw draw = userDraw();
-  // Requests keep arriving while a box waits for its user.
-  if (modal && modalDepth() <= kNestingLimit && draw.chance(35)) {
-    for (int count = 1 + draw.below(3); count > 0; --count) {
-      platform_->ui().post([this] { maybeNest(100); }, draw.below(2000));
-    }
-  }
-  Form* target = &form;
-  platform_->ui().post([this, target] { userActs(target, 0); }, 200 + draw.below(3000));
-}
-
-// One random request inside whatever is open, with `percent` chance.
-void Session::maybeNest(int percent) {
-  Draw draw = userDraw();
-  if (!draw.chance(percent) || modalDepth() > kNestingLimit) return;
-  const std::uint64_t outer = index_, outerDraws = userDraws_;
-  index_ = run_.nextIndex++;
-  userDraws_ = 0;
-  ++run_.figures.nested;
-  run_.figures.deepestNesting = std::max<std::uint64_t>(run_.figures.deepestNesting, modalDepth());
-  perform(drawRequest(run_.seed, index_, places_), " (nested)");
-  index_ = outer;
-  userDraws_ = outerDraws;
-}
-
-void Session::userActs(Form* form, int attempt) {
-  if (!form->visible()) return;
-  Draw draw = userDraw();
-  const std::string name = form->name();
-  if (kBusyWindows.count(name)) {
-    // Only the end of the work closes a busy window: the editor ends what it was asked for. The
-    // same window may come up again at once for other work (a template save inside the follow-up).
-    if (attempt >= 1) {
-      const std::uint64_t outer = index_, outerDraws = userDraws_, showsBefore = busyShows_;
-      index_ = run_.nextIndex++;
-      userDraws_ = 0;
-      Request end;
-      end.word = "vectoreps";
-      perform(end, " (the editor ends its publish)");
-      index_ = outer;
-      userDraws_ = outerDraws;
-      if (form->visible() && busyShows_ == showsBefore && run_.checks.busyWindowsCanClose) {
-        throw Failure{"the editor ended its publish and the busy window " + name + " stays up"};
-      }
-    }
-    if (attempt > 12 && form->visible()) {
-      if (run_.checks.busyWindowsCanClose) throw Failure{"the busy window " + name + " waits modally for ever"};
-      form->unload();
-    }
-  } else {
-    std::vector<platform::Control*> clickable;
-    for (const auto& [control, object] : form->controls()) {
-      if (object->onClick && object->visible() && object->enabled()) clickable.push_back(object.get());
-    }
-    if (clickable.empty()) {
-      note("  the user closes " + name);
-      form->requestClose();  // an information window: its own close command
-    } else if (draw.chance(90)) {
-      platform::Control* control = clickable[static_cast<std::size_t>(draw.below(static_cast<int>(clickable.size())))];
-      note("  the user clicks " + name + "." + control->name());
-      const bool refusesOverwrite = control->name() == "cmdNo" && isOverwriteQuestion(*form);
-      control->click();
-      if (refusesOverwrite) protectRefused(lastDialogAnswer_);
-    } else {
-      const int key = draw.pick(std::vector<int>{13, 27, 'y', 'n', ' '});
-      note("  the user presses key " + std::to_string(key) + " on " + name);
-      form->keyPress(key);
-    }
-    if (attempt > 20 && form->visible()) throw Failure{"the window " + name + " does not close for its user"};
-  }
-  if (form->visible()) platform_->ui().post([this, form, attempt] { userActs(form, attempt + 1); }, 100 + draw.below(2000));
-}
-
-int Session::answerBox(const platform::headless::MessageBoxCall& box) {
-  ++run_.figures.boxes;
-  maybeNest(20);
-  Draw draw = userDraw();
-  int answer = platform::vbOK;
-  switch (box.style & 0xF) {
-    case platform::vbOKCancel: answer = draw.chance(50) ? platform::vbOK : platform::vbCancel; break;
-    case platform::vbYesNoCancel:
-      answer = draw.pick(std::vector<int>{platform::vbYes, platform::vbNo, platform::vbCancel});
-      break;
-    case platform::vbYesNo: answer = draw.chance(50) ? platform::vbYes : platform::vbNo; break;
-    default: break;
-  }
-  note("  the user answers " + std::to_string(answer) + " to the box \"" + visible(box.text, 80) + "\"");
-  return answer;
-}
-
-std::string Session::answerDialog(const platform::FileDialogRequest& request, bool save) {
-  ++run_.figures.dialogs;
-  Draw draw = userDraw();
-  if (draw.chance(15)) {
-    note("  the user cancels the dialog \"" + request.title + "\"");
-    return "";
-  }
-  const std::string docs = places_.tree + "/docs/";
-  std::string answer;
-  if (request.title == "Save File As") {
-    const std::string ext = draw.pick(std::vector<std::string>{".png", ".gif", ".jpg", ".eps", "", ".typed"});
-    answer = draw.chance(30) ? docs + "one.kvp" : docs + "out" + std::to_string(draw.below(4)) + ext;
-    lastPublishChoice_ = answer;
-  } else if (save) {
-    answer = draw.chance(30) ? docs + "one.kvp" : docs + "new" + std::to_string(draw.below(6)) + ".kvp";
-  } else {
-    answer = draw.pick(std::vector<std::string>{docs + "one.kvp", docs + "two.kvp", docs + "link.kvp",
-                                                places_.tree + "/LogoImages/seed.png", docs + "gone.kvp"});
-  }
-  if (draw.chance(10)) answer = insidePath(draw, places_);
-  lastDialogAnswer_ = answer;
-  forgetRefused(answer);
-  note("  the user answers the dialog \"" + request.title + "\" with \"" + visible(answer, 120) + "\"");
-  return answer;
-}
-
-// --- the editor ---
-
-void Session::readHostCommands() {
-  if (!app_ || !app_->has<emblemora::frmMain>()) return;
-  const auto& calls = editor().calls;
-  for (; hostCallsRead_ < calls.size(); ++hostCallsRead_) {
-    const auto& call = calls[hostCallsRead_];
-    if (call.operation == "SetVariable" && call.first == "commandVB") pendingCommand_ = call.second;
-    if (call.operation == "SetVariable" && call.first == "argsVB") pendingArgument_ = call.second;
-    if (call.operation == "TPlay" && call.first == "/Interaction") replyTo(pendingCommand_, pendingArgument_);
-  }
-}
-
-void Session::replyTo(const std::string& command, const std::string& argument) {
-  Draw draw = userDraw();
-  if (!draw.chance(65)) return;  // the editor does not always answer
-  const std::int64_t delay = 10 + draw.below(2500);
-  Request reply;
-  if (command == "show save") {
-    reply.word = "show save";
-    reply.args = argument + kSeparator + projectXml(draw);
-  } else if (kExportWords.count(command)) {
-    // The virtual printer delivers the page where the publish looks for it, then the editor reports.
-    const std::string page = places_.tree + "/Emblemora/bin/KvEPS/" + stemOf(lastPublishChoice_) + ".eps";
-    if (!lastPublishChoice_.empty()) platform_->ui().post([page] { writeFile(page, "%!PS-Adobe-3.0 EPSF-3.0\n"); }, delay / 2);
-    const int end = command == "dovector" ? 0 : draw.below(100);
-    if (end < 15) {
-      reply.word = "vectoreps";
-    } else if (end < 75) {
-      reply.word = "convertdata";
-      reply.args = std::to_string(10 + draw.below(1500)) + kSeparator + std::to_string(10 + draw.below(1500));
-    } else {
-      reply.source = Source::BitmapMovie;
-      reply.word = "publish" + (command == "doPublish" ? std::string("png") : command);
-      reply.args = kPictureBase64;
-    }
-  } else if (command == "show new onrelease") {
-    reply.word = "show new";
-  } else if (command == "saveastemplate") {
-    reply.word = "savetemplate";
-    reply.args = "thumb" + kSeparator + "<Templates><T name=\"x\"/></Templates>" + kSeparator + "T" +
-                 std::to_string(draw.below(5));
-  } else if (command == "showpublishoptions") {
-    reply.word = "show publish";
-  } else {
-    return;
-  }
-  later(reply, delay);
-}
-
-void Session::later(const Request& reply, std::int64_t delayMs) {
-  platform_->ui().post(
-      [this, reply] {
-        const std::uint64_t outer = index_, outerDraws = userDraws_;
-        index_ = run_.nextIndex++;
-        userDraws_ = 0;
-        ++run_.figures.replies;
-        perform(reply, " (the editor's answer)");
-        index_ = outer;
-        userDraws_ = outerDraws;
-      },
-      delayMs);
-}
-
 // --- what must hold ---
 
 void Session::checkAfterStep() {
@@ -547,20 +323,28 @@ bool Session::isOverwriteQuestion(Form& form) {
          app_->get<emblemora::modXml>().GetControlCaptions("msgYNFileOverwrite");
 }
 
-// Every file of the refused name, whatever its extension: a publish writes the format's own.
+// Every file of the refused name, whatever its extension: a publish writes the format's own. Only
+// the user's own folder counts; the program keeps writing its own files (App.Config) as it must.
 void Session::protectRefused(const std::string& chosen) {
   const fs::path folder = fs::path(chosen).parent_path();
+  if (folder != fs::path(places_.tree + "/docs")) return;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (entry.path().stem() == fs::path(chosen).stem()) refused_[entry.path().string()] = fileState(entry.path());
+    if (entry.path().stem() != fs::path(chosen).stem()) continue;
+    // A link stands for the file it leads to: that file is what an overwrite would have replaced.
+    const std::string file = fs::weakly_canonical(entry.path(), error).string();
+    refused_[file] = fileState(file);
   }
 }
 
+// The user chose the name again: whatever comes of it is the user's choice now.
 void Session::forgetRefused(const std::string& chosen) {
-  const fs::path folder = fs::path(chosen).parent_path(), stem = fs::path(chosen).stem();
-  for (auto it = refused_.begin(); it != refused_.end();) {
-    const fs::path path(it->first);
-    it = path.parent_path() == folder && path.stem() == stem ? refused_.erase(it) : std::next(it);
+  std::error_code error;
+  for (const fs::path& name : {fs::path(chosen), fs::weakly_canonical(chosen, error)}) {
+    for (auto it = refused_.begin(); it != refused_.end();) {
+      const fs::path path(it->first);
+      it = path.parent_path() == name.parent_path() && path.stem() == name.stem() ? refused_.erase(it) : std::next(it);
+    }
   }
 }
 

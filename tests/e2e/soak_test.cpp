@@ -21,9 +21,10 @@ constexpr std::uint64_t kDefaultSeed = 20261213;
 constexpr std::uint64_t kDefaultRequests = 3000;
 
 // Checks held back while the fault they find is still being fixed; EMBLEMORA_SOAK_ALL_CHECKS=1 runs
-// them anyway. Off until a refused overwrite drops the waiting actions as a cancelled Save dialog does.
+// them anyway. Off until opening or starting a project while a save is under way drops the actions
+// that waited for that save (the saving window closes, the actions stay armed).
 constexpr bool kCheckWaitingActionsOnlyWithASave = false;
-// Off until a publish that stopped or ended leaves no target that a later picture request writes.
+// Off until a picture request of the bitmap movie with no publish running writes nothing.
 constexpr bool kCheckRefusedFilesStayUntouched = false;
 
 std::uint64_t setting(const char* name, std::uint64_t fallback) {
@@ -76,5 +77,5 @@ TEST(Soak, RandomRequestsKeepWhatMustAlwaysHold) {
             << f.savesFailed << " failed; " << f.busyClosedAtEnd << " busy windows closed at a session's end; "
             << f.logEntries << " error-log entries; deepest nesting " << f.deepestNesting << "; slowest request "
             << f.slowestMs << " ms (" << f.slowest << ")\n";
-  EXPECT_GE(f.requests, run.requests);
+  EXPECT_GE(run.nextIndex, run.requests);
 }
