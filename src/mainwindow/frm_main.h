@@ -253,6 +253,9 @@ class frmMain : public platform::Form {
   // The end of a bitmap or generator publish: the publish dialog's common end when the target was
   // written, its failed end otherwise; then no busy window.
   void finishPublish(bool targetWritten);
+  // Whether a publish waits for the bitmap movie's picture: every publish shows the busy window until
+  // it ends.
+  bool pictureAwaited();
   bool runConvert(const std::string& arguments);
   bool convertPlain(const std::string& target, const std::string& source);
 

@@ -87,6 +87,9 @@ void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::s
 
 void frmMain::publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                              Converter first, Converter second, bool secondFromTarget) {
+  // A picture nobody waits for would land on whatever the last publish aimed at, even a file the
+  // user has since refused to replace: it writes nothing and ends nothing.
+  if (!pictureAwaited()) return;
   std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
   // Text that is not Base64 makes no picture; it is logged, and the publish ends as a failure.
   const bool ran = logAndLeave(app_, kTag, [&] {
@@ -102,6 +105,8 @@ void frmMain::publishPicture(const std::string& base64, std::string& target, con
   });
   finishPublish(ran && publishedFileWritten(target));
 }
+
+bool frmMain::pictureAwaited() { return app_.has<frmWait>() && app_.get<frmWait>().visible(); }
 
 void frmMain::finishPublish(bool targetWritten) {
   frmSaveLogo& dialog = app_.get<frmSaveLogo>();

@@ -130,7 +130,6 @@ TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterReport)
 }
 
 TEST_F(SoakFindingsTest, AFileTheUserRefusedToOverwriteIsChangedByNoLaterPicture) {
-  GTEST_SKIP() << "needs picture requests of the bitmap movie to write nothing when no publish runs";
   refuseThenRequest({"the bitmap movie hands over a picture", true, "publishgif", kPicture});
 }
 

@@ -24,8 +24,7 @@ constexpr std::uint64_t kDefaultRequests = 3000;
 // them anyway. Off until opening or starting a project while a save is under way drops the actions
 // that waited for that save (the saving window closes, the actions stay armed).
 constexpr bool kCheckWaitingActionsOnlyWithASave = false;
-// Off until a picture request of the bitmap movie with no publish running writes nothing.
-constexpr bool kCheckRefusedFilesStayUntouched = false;
+constexpr bool kCheckRefusedFilesStayUntouched = true;
 
 std::uint64_t setting(const char* name, std::uint64_t fallback) {
   const char* value = std::getenv(name);
