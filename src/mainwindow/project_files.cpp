@@ -110,19 +110,13 @@ bool frmMain::SaveIt(const std::string& reply) {
 }
 
 void frmMain::runWaitingActions() {
-  // Every set flag runs, in this order; none excludes another.
-  if (bolPublishAfterSave) {
-    toFlash("is selection", "true");
-    bolPublishAfterSave = false;
-  }
-  if (bolNewAfterSave) {
-    OpenLogoProject("show new", "New", "New");
-    bolNewAfterSave = false;
-  }
-  if (openWithSave) {
-    OpenLogoProject("result open", strOpenfileName, "");
-    openWithSave = false;
-  }
+  // Every set flag runs, in this order; none excludes another. They are taken before any runs, as
+  // the project an action opens gives up whatever still waits for a save.
+  const bool publish = bolPublishAfterSave, startNew = bolNewAfterSave, open = openWithSave;
+  dropWaitingActions();
+  if (publish) toFlash("is selection", "true");
+  if (startNew) OpenLogoProject("show new", "New", "New");
+  if (open) OpenLogoProject("result open", strOpenfileName, "");
 }
 
 void frmMain::OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind) {
@@ -140,7 +134,10 @@ void frmMain::OpenLogoProject(const std::string& command, const std::string& pat
       app_.state.strCurrentProject = "New";
       DataToSave = false;
     }
+    // Another project replaces the one being saved: the save's late answer still writes its file,
+    // but what waited for it no longer applies.
     closeSavingWindow();
+    dropWaitingActions();
   });
 }
 

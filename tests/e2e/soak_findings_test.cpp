@@ -213,7 +213,6 @@ TEST_F(SoakFindingsTest, NoActionWaitsAfterTheUserRefusedToOverwrite) {
 }
 
 TEST_F(SoakFindingsTest, AProjectOpenedOrStartedDuringASaveDropsWhatWaitedForThatSave) {
-  GTEST_SKIP() << "needs an open or new project to drop the actions waiting for the save under way";
   struct Case {
     const char* name;
     std::function<void()> saveWithAction;  // starts a save that an action waits for

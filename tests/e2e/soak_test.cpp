@@ -20,12 +20,6 @@ namespace {
 constexpr std::uint64_t kDefaultSeed = 20261213;
 constexpr std::uint64_t kDefaultRequests = 3000;
 
-// Checks held back while the fault they find is still being fixed; EMBLEMORA_SOAK_ALL_CHECKS=1 runs
-// them anyway. Off until opening or starting a project while a save is under way drops the actions
-// that waited for that save (the saving window closes, the actions stay armed).
-constexpr bool kCheckWaitingActionsOnlyWithASave = false;
-constexpr bool kCheckRefusedFilesStayUntouched = true;
-
 std::uint64_t setting(const char* name, std::uint64_t fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::strtoull(value, nullptr, 0) : fallback;
@@ -56,9 +50,6 @@ TEST(Soak, RandomRequestsKeepWhatMustAlwaysHold) {
   run.seed = setting("EMBLEMORA_SOAK_SEED", kDefaultSeed);
   run.requests = setting("EMBLEMORA_SOAK_REQUESTS", kDefaultRequests);
   run.trace = setting("EMBLEMORA_SOAK_TRACE", 0) != 0;
-  const bool allChecks = setting("EMBLEMORA_SOAK_ALL_CHECKS", 0) != 0;
-  run.checks.waitingActionsOnlyWithASave = kCheckWaitingActionsOnlyWithASave || allChecks;
-  run.checks.refusedFilesUntouched = kCheckRefusedFilesStayUntouched || allChecks;
 
   for (std::uint64_t number = 0; run.nextIndex < run.requests; ++number) {
     soak::Session session(run);
