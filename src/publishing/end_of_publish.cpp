@@ -61,7 +61,7 @@ void frmSaveLogo::CreateImage() {
     if (!reportFitsAPage(strWidthHeight)) {
       throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
     }
-    if (!awaitPrintedJob()) return failWithoutPrint();
+    if (!awaitPrintedJob()) return failAndClose();
     if (!strWidthHeight.empty()) {
       std::vector<std::string> fields = platform::splitFields(strWidthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
@@ -74,11 +74,7 @@ void frmSaveLogo::CreateImage() {
       runConvert(cropCommand(std::string(kDefaultWidth) + "x" + kDefaultHeight + kOffset), false);
     }
     app_.ui().doEvents();
-    if (!publishedFileWritten(targetPath())) {
-      app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
-      unload();
-      return endFailedPublish();
-    }
+    if (!publishedFileWritten(targetPath())) return failAndClose();
     RestorePrinter();
   } catch (...) {
     platform::VbError error = platform::currentVbError();
@@ -161,6 +157,13 @@ void frmSaveLogo::endFailedPublish() {
   frmMain& main = app_.get<frmMain>();
   main.CallFromSaveAsTemplate = false;
   main.CallfromEmailButton = false;
+}
+
+// A printed publish that made nothing (no print came, or no target): the dialog closes with it.
+void frmSaveLogo::failAndClose() {
+  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+  unload();
+  endFailedPublish();
 }
 
 void frmSaveLogo::FailPublish() {

@@ -88,7 +88,6 @@ class frmSaveLogo : public platform::Form {
   std::string PrintPath();
   void takePrintedJob();
   bool awaitPrintedJob();
-  void failWithoutPrint();
 
   // Default printer.
   std::optional<std::string> GetDefaultPrinter();
@@ -102,6 +101,7 @@ class frmSaveLogo : public platform::Form {
   void resizeTarget(const std::string& width, const std::string& height);
   void runFollowUp();
   void endFailedPublish();
+  void failAndClose();
   void forgetTarget();
   std::string printedEpsPath();
   std::string targetPath() const { return m_strFolder + m_strFileTitle; }

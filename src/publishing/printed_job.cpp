@@ -32,15 +32,8 @@ bool frmSaveLogo::awaitPrintedJob() {
   return true;
 }
 
-// A print that never came ends the publish as a failed conversion does.
-void frmSaveLogo::failWithoutPrint() {
-  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
-  unload();
-  endFailedPublish();
-}
-
 void frmSaveLogo::endVectorPublish() {
-  if (!awaitPrintedJob()) return failWithoutPrint();
+  if (!awaitPrintedJob()) return failAndClose();
   RestorePrinter();
 }
 
