@@ -54,8 +54,10 @@ std::string frmSaveLogo::printedEpsPath() {
 }
 
 void frmSaveLogo::CreateImage() {
-  // Without a printer publish waiting for its page there is no target to write.
-  if (!m_bolPrinting) return;
+  // Without a printer publish waiting for its page there is no target to write. A second report
+  // while this one waits for the print finds the end under way.
+  if (!m_bolPrinting || m_bolEnding) return;
+  ScopedFlag ending(m_bolEnding);
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
     if (!reportFitsAPage(strWidthHeight)) {

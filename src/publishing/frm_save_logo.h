@@ -43,6 +43,8 @@ class frmSaveLogo : public platform::Form {
   void FailPublish();
   // Whether a printer publish has asked the editor to print and has not ended yet.
   bool PublishRunning() const { return m_bolPrinting; }
+  // Whether an editor report is ending the printer publish (it may be waiting for the print).
+  bool PublishEnding() const { return m_bolEnding; }
   // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
   std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
   // Brings the window of the fixed title forward when one exists.
@@ -115,6 +117,16 @@ class frmSaveLogo : public platform::Form {
   std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
   bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
+  bool m_bolEnding = false;        // a report is ending the publish; set only while it runs
+
+  // Holds a flag set for as long as a scope runs, however it is left.
+  struct ScopedFlag {
+    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~ScopedFlag() { flag_ = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+    bool& flag_;
+  };
 
   App& app_;
 };

@@ -33,6 +33,8 @@ bool frmSaveLogo::awaitPrintedJob() {
 }
 
 void frmSaveLogo::endVectorPublish() {
+  if (!m_bolPrinting || m_bolEnding) return;
+  ScopedFlag ending(m_bolEnding);
   if (!awaitPrintedJob()) return failAndClose();
   RestorePrinter();
 }

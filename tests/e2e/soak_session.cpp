@@ -317,6 +317,12 @@ void Session::checkBusyWindows() {
   if (!printing && !generating && !exporting) throw Failure{"the busy window is up with nothing running to close it"};
 }
 
+bool Session::aReportEndsThePublish() {
+  if (!app_->has<emblemora::frmSaveLogo>()) return false;
+  emblemora::frmSaveLogo& dialog = app_->get<emblemora::frmSaveLogo>();
+  return dialog.loaded() && dialog.timer("Timer1").enabled() && dialog.PublishEnding();
+}
+
 bool Session::isOverwriteQuestion(Form& form) {
   if (form.name() != "frmMessageBoxYN") return false;
   return static_cast<emblemora::MessageBoxForm&>(form).Message() ==

@@ -105,6 +105,8 @@ class Session {
   void checkBusyWindows();
   void checkOutside();
   bool isOverwriteQuestion(platform::Form& form);
+  // Whether an editor report already ends the printer publish and waits for its print.
+  bool aReportEndsThePublish();
   void protectRefused(const std::string& chosen);
   void forgetRefused(const std::string& chosen);
   std::map<std::string, std::string> outsideSnapshot() const;
@@ -126,6 +128,7 @@ class Session {
   std::string pendingCommand_, pendingArgument_;
   std::string lastPublishChoice_, lastDialogAnswer_;
   std::uint64_t busyShows_ = 0;
+  std::int64_t reportWaitSince_ = -1;  // when an editor report was first seen waiting for its print
   std::map<std::string, std::string> refused_;  // files the user would not overwrite, as they were
   std::map<std::string, std::string> outside_;
   std::set<std::string> mayChangeOutside_;

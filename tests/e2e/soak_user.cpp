@@ -33,7 +33,7 @@ int Session::modalDepth() const {
 
 void Session::shown(Form& form, bool modal) {
   readHostCommands();
-  if (kBusyWindows.count(form.name())) ++busyShows_;
+  if (kBusyWindows.count(form.name())) ++busyShows_, reportWaitSince_ = -1;
   if (kBusyWindows.count(form.name())) note("  the host shows " + form.name() + (modal ? " modally" : ""));
   // The busy window also comes up without a loop of its own, sometimes while a modal loop still
   // waits for it: whoever shows it, the editor goes on to end its work.
@@ -74,6 +74,17 @@ void Session::userActs(Form* form, int attempt) {
   if (kBusyWindows.count(name)) {
     // Only the end of the work closes a busy window: the editor ends what it was asked for. The
     // same window may come up again at once for other work (a template save inside the follow-up).
+    // A report that already ends the publish waits, bounded, for the print: the window closes then.
+    if (aReportEndsThePublish()) {
+      const std::int64_t now = platform_->ui().tickCount();
+      if (reportWaitSince_ < 0) reportWaitSince_ = now;
+      if (now - reportWaitSince_ > 120000) {
+        throw Failure{"the busy window " + name + " outlasts the wait for the print"};
+      }
+      platform_->ui().post([this, form, attempt] { userActs(form, attempt); }, 1000);
+      return;
+    }
+    reportWaitSince_ = -1;
     if (attempt >= 1) {
       const std::uint64_t outer = index_, outerDraws = userDraws_, showsBefore = busyShows_;
       index_ = run_.nextIndex++;

@@ -218,6 +218,35 @@ TEST_F(EndOfPublishTest, TemplateSaveEndedByAPrinterReportFailsWithoutTellingThe
   }
 }
 
+TEST_F(EndOfPublishTest, ASecondReportWhileTheFirstWaitsForThePrintEndsNothingAgain) {
+  for (const std::string word : {"convertdata", "vectoreps"}) {
+    SCOPED_TRACE(word);
+    const std::string runs = root() + "/convert-runs";
+    writeScript(inProgram("bin/convert"), "echo run >> " + platform::quotePath(runs) +
+                                              "\nfor last; do :; done\nexec /usr/bin/convert -size 20x20 xc:white \"$last\"\n");
+    const std::string target = root() + (word == "vectoreps" ? "/logo.eps" : "/logo.png");
+    if (platform::fileExists(target)) platform::deleteFile(target);
+    platform().fileDialogs().answer(target);
+    dialog().show();
+    option(word == "vectoreps" ? "optExtension(5)" : "optExtension(0)").click();
+    answerAlert();
+    boxMessages.clear();
+    ui().whenShown("frmWait", [&, word](platform::Form&) {
+      // The page comes only after a second report has arrived.
+      ui().post([&, word] { fire(word, "600" + sep() + "400"); }, 50);
+      ui().post([this] { printToDefaultPrinter(); }, 100);
+      fire(word, "600" + sep() + "400");
+    });
+    dialog().imgSave_Click();
+
+    EXPECT_TRUE(platform::fileExists(target));
+    EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")})) << "one end, one message";
+    const std::string ran = platform::fileExists(runs) ? platform::readAnsiFile(runs) : "";
+    EXPECT_EQ(ran, word == "vectoreps" ? "" : "run\n") << "one crop";
+    if (platform::fileExists(runs)) platform::deleteFile(runs);
+  }
+}
+
 TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {
   app().state.bolAdminRights = false;
   fakeConvert("");
