@@ -63,6 +63,10 @@ void prepareSpool(const fs::path& spoolFolder) {
   struct stat info {};
   if (lstat(spoolFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     throw Failure{"cannot create the spool folder " + spoolFolder.string()};
+  // The backend works in it as root: nobody else may own it, or they could rename what lies inside.
+  if (geteuid() == 0 && lchown(spoolFolder.c_str(), 0, 0) != 0) {
+    throw Failure{"cannot make root the owner of " + spoolFolder.string()};
+  }
   if (chmod(spoolFolder.c_str(), 0755) != 0) throw Failure{"cannot set the rights of " + spoolFolder.string()};
 }
 
