@@ -1,6 +1,7 @@
 // The bitmap movie's side of a publish: it renders the logo and hands it over as Base64 text; the
 // host writes it to a work file, converts it into the publish's target and ends the publish.
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/busy_windows.h"
@@ -92,9 +93,9 @@ void frmMain::publishPicture(const std::string& base64, std::string& target, con
   if (!pictureAwaited()) return;
   std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
   // Text that is not Base64 makes no picture; it is logged, and the publish ends as a failure.
+  std::optional<SetAsideTarget> previous;
   const bool ran = logAndLeave(app_, kTag, [&] {
-    // A file already under the target's name must not pass for the picture this publish makes.
-    if (!target.empty() && platform::fileExists(target)) platform::deleteFile(target);
+    previous.emplace(target);
     const std::string bytes = DecodeBase64(base64);
     bool append = false;
     if (!FileWriteBinary(bytes, path, append) || first == nullptr) return;
@@ -103,7 +104,9 @@ void frmMain::publishPicture(const std::string& base64, std::string& target, con
     std::string secondSource = secondFromTarget ? target : path;
     (this->*second)(target, secondSource);
   });
-  finishPublish(ran && publishedFileWritten(target));
+  const bool written = ran && publishedFileWritten(target);
+  if (previous) previous->settle(written);
+  finishPublish(written);
 }
 
 bool frmMain::pictureAwaited() { return app_.has<frmWait>() && app_.get<frmWait>().visible(); }

@@ -1,5 +1,6 @@
 // The image-generator publish: the editor sends the logo's XML description; the generator beside the
 // program renders it to a PNG in the "bin" folder, which a timer polls for and converts into the target.
+#include <optional>
 #include <vector>
 
 #include "common/busy_windows.h"
@@ -92,6 +93,7 @@ void frmMain::Timer2_Timer() {
   std::string target = app_.state.strPublishTarget;
   std::string picture = app_.state.AppPath + "/bin/test.png";
   bool found = false;
+  std::optional<SetAsideTarget> previous;
   // Once the picture is found, any failure ends the publish: nothing else would close the busy window.
   const bool converted = logAndLeave(app_, kTag, [&] {
     platform::Timer& poll = timer("Timer2");
@@ -101,8 +103,7 @@ void frmMain::Timer2_Timer() {
     }
     found = true;
     poll.setEnabled(false);
-    // A file already under the target's name must not pass for the picture this publish makes.
-    if (platform::fileExists(target)) platform::deleteFile(target);
+    previous.emplace(target);
 
     bool done = false;
     if (strPublishFormat == "bmp") {
@@ -123,7 +124,9 @@ void frmMain::Timer2_Timer() {
   if (!found) return;
   // The picture is used up either way; one left behind is not this publish's failure.
   if (converted) logAndLeave(app_, kTag, [&] { platform::deleteFile(picture); });
-  finishPublish(converted && publishedFileWritten(target));
+  const bool written = converted && publishedFileWritten(target);
+  if (previous) previous->settle(written);
+  finishPublish(written);
 }
 
 }  // namespace emblemora

@@ -13,4 +13,22 @@ bool publishedFileWritten(const std::string& path);
 // on the largest page the virtual printer prints, A3, either way round.
 bool fitsPrintedPage(double width, double height);
 
+// A file already under the publish's name, moved aside while the new picture is made: it cannot pass
+// for the new picture, and it is put back when the publish makes none, so a failure loses nothing.
+class SetAsideTarget {
+ public:
+  explicit SetAsideTarget(std::string target);
+  ~SetAsideTarget() { settle(false); }
+  SetAsideTarget(const SetAsideTarget&) = delete;
+  SetAsideTarget& operator=(const SetAsideTarget&) = delete;
+
+  // The new picture was made: the old file goes. Otherwise whatever stands at the name is replaced by
+  // the old file again. Runs once; never throws.
+  void settle(bool newPictureMade);
+
+ private:
+  std::string target_;
+  std::string aside_;  // "" when nothing stood at the name, or once settled
+};
+
 }  // namespace emblemora

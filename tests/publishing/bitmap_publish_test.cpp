@@ -148,11 +148,23 @@ TEST_F(BitmapPublishTest, PublishThatMakesNoTargetEndsAsAFailure) {
     ASSERT_EQ(ui().messageBoxes.size(), 1u);
     EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
     EXPECT_TRUE(boxMessages.empty()) << "no published message";
-    if (c.target != root()) {
+    // Nothing new stands at the name; an earlier file there is back as it was.
+    if (c.target == out("stale.bmp")) {
+      EXPECT_EQ(platform::readAnsiFile(c.target), "an earlier publish");
+    } else if (c.target != root()) {
       EXPECT_FALSE(platform::fileExists(c.target));
     }
   }
   EXPECT_EQ(logEntries("frmMain\\ShockwaveFlash1_FSCommand"), 2) << "the bad Base64 and the stale picture";
+}
+
+TEST_F(BitmapPublishTest, APictureMadeOverAnEarlierFileReplacesItWholly) {
+  platform::writeAnsiFile(out("again.png"), "an earlier publish");
+  publish("publishpng", out("again.png"), platform::base64Encode(picture));
+  EXPECT_EQ(kind(out("again.png")), "PNG");
+  for (const std::string& name : platform::listFiles(root())) {
+    EXPECT_EQ(name.find(".previous"), std::string::npos) << "the earlier file is gone once replaced: " << name;
+  }
 }
 
 TEST_F(BitmapPublishTest, FailedTemplateThumbnailTellsTheEditorNothing) {
@@ -164,7 +176,7 @@ TEST_F(BitmapPublishTest, FailedTemplateThumbnailTellsTheEditorNothing) {
 
   bitmapMovie().fire("publishjpg", "not base64 !");
 
-  EXPECT_EQ(kind(out("cimg_T.jpg")), "<none>");
+  EXPECT_EQ(platform::readAnsiFile(out("cimg_T.jpg")), "the thumbnail of an earlier save") << "kept, not lost";
   ASSERT_EQ(ui().messageBoxes.size(), 1u);
   EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
   EXPECT_TRUE(boxMessages.empty()) << "no \"Template Saved Successfully.\"";

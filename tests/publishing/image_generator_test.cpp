@@ -190,7 +190,10 @@ TEST_F(ImageGeneratorTest, PollThatMakesNoTargetEndsAsAFailure) {
     ASSERT_EQ(ui().messageBoxes.size(), 1u);
     EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
     EXPECT_TRUE(boxMessages.empty()) << "no published message";
-    if (c.target != root()) {
+    // Nothing new stands at the name; an earlier file there is back as it was.
+    if (c.target == out("stale.jpg")) {
+      EXPECT_EQ(platform::readAnsiFile(c.target), "an earlier publish");
+    } else if (c.target != root()) {
       EXPECT_FALSE(platform::fileExists(c.target));
     }
   }
