@@ -51,10 +51,15 @@ void frmSaveLogo::ClosePrintDialog() {
         {"Nyomtat\xC3\xA1s", "&Nyomtat\xC3\xA1s"},
     }};
     platform::Desktop& desktop = app_.platform().desktop();
+    // Without any dialog of the class no row can find one: the usual tick then costs one search,
+    // not one per row.
+    const bool anyDialog = desktop.findWindow(std::string("#32770"), std::nullopt) != 0;
     for (const PrintDialog& row : kDialogs) {
-      platform::WindowHandle dialog = desktop.findWindow(std::string("#32770"), row.title);
-      if (dialog != 0) desktop.sendMessage(dialog, kWmClose, 0, 0);
-      dialog = desktop.findWindow(std::string("#32770"), row.title);
+      platform::WindowHandle dialog = anyDialog ? desktop.findWindow(std::string("#32770"), row.title) : 0;
+      if (dialog != 0) {
+        desktop.sendMessage(dialog, kWmClose, 0, 0);
+        dialog = desktop.findWindow(std::string("#32770"), row.title);  // closing may have taken it away
+      }
       platform::WindowHandle button = desktop.findChildWindow(dialog, 0, std::string("BUTTON"), row.button);
       desktop.sendMessage(button, kBmClick, 0, 0);
       if (dialog != 0) return;
