@@ -20,10 +20,14 @@ bool matches(const std::string& windowClass, const std::string& text, const std:
 // The first of this program's shown top-level widgets that `match` accepts. Through the native
 // windows: the widget list holds every menu and child widget, and the print step looks many times
 // every 10 ms.
+// The full window list is shared, not copied, and most of it (menus, hidden forms) is passed over at
+// the first check; newest first, as QGuiApplication::topLevelWindows() lists them.
 template <typename Match>
 QWidget* shownOwnWindow(Match match) {
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (!window->isVisible()) continue;
+  const QWindowList windows = QGuiApplication::allWindows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+    QWindow* window = *it;
+    if (!window->isVisible() || !window->isTopLevel() || window->type() == Qt::Desktop) continue;
     QWidget* widget = QWidget::find(window->winId());
     if (widget && widget->isWindow() && widget->isVisible() && match(widget)) return widget;
   }
