@@ -37,7 +37,8 @@ void frmSaveLogo::Timer1_Timer() {
 void frmSaveLogo::ClosePrintDialog() {
   try {
     m_strDotlessI = kDotlessI;
-    const std::array<PrintDialog, 11> kDialogs{{
+    // Built once: the tick comes every 10 ms.
+    static const std::array<PrintDialog, 11> kDialogs{{
         {"Print", "&Print"},
         {"Afdrukken", "Af&drukken"},
         {"Imprimer", "&Imprimer"},
@@ -47,7 +48,7 @@ void frmSaveLogo::ClosePrintDialog() {
         {"Stampa", "&Stampa"},
         {"Drukuj", "&Drukuj"},
         {"Imprimir", "I&mprimir"},
-        {"Yazd" + m_strDotlessI + "r", "&Yazd" + m_strDotlessI + "r"},
+        {"Yazd" + std::string(kDotlessI) + "r", "&Yazd" + std::string(kDotlessI) + "r"},
         {"Nyomtat\xC3\xA1s", "&Nyomtat\xC3\xA1s"},
     }};
     platform::Desktop& desktop = app_.platform().desktop();
@@ -81,7 +82,7 @@ void frmSaveLogo::CloseOutPutInputBox() {
       Module1::GetLocaleString(app_, app_.platform().system().systemDefaultLocale(), kLocaleLanguageName);
   const std::string printPath = PrintPath();
   m_strDotlessI = kDotlessI;
-  const std::array<PrintToFileDialog, 11> kDialogs{{
+  static const std::array<PrintToFileDialog, 11> kDialogs{{
       {"English (United States)", "Print to File", "OK"},
       {"Italiano (Italia)", "Stampa su file", "OK"},
       {"Dansk", "Skriv til fil", "OK"},
@@ -91,7 +92,7 @@ void frmSaveLogo::CloseOutPutInputBox() {
       {"Portugu\xC3\xAAs (Brasil)", "Imprimir em arquivo", "OK"},
       {"Espa\xC3\xB1ol (alfabetizaci\xC3\xB3n internacional)", "Imprimir a un archivo", "Aceptar"},
       {"Fran\xC3\xA7" "ais (France)", "Imprimer dans un fichier", "OK"},
-      {"T\xC3\xBCrk\xC3\xA7" "e", "Dosyaya Yazd" + m_strDotlessI + "r", "Tamam"},
+      {"T\xC3\xBCrk\xC3\xA7" "e", "Dosyaya Yazd" + std::string(kDotlessI) + "r", "Tamam"},
       {"magyar", "Nyomtat\xC3\xA1s f\xC3\xA1jlba", "OK"},
   }};
   platform::Desktop& desktop = app_.platform().desktop();
