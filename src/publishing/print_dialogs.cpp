@@ -37,7 +37,8 @@ void frmSaveLogo::Timer1_Timer() {
 void frmSaveLogo::ClosePrintDialog() {
   try {
     m_strDotlessI = kDotlessI;
-    const std::array<PrintDialog, 11> kDialogs{{
+    // Built once: the tick comes every 10 ms.
+    static const std::array<PrintDialog, 11> kDialogs{{
         {"Print", "&Print"},
         {"Afdrukken", "Af&drukken"},
         {"Imprimer", "&Imprimer"},
@@ -47,14 +48,19 @@ void frmSaveLogo::ClosePrintDialog() {
         {"Stampa", "&Stampa"},
         {"Drukuj", "&Drukuj"},
         {"Imprimir", "I&mprimir"},
-        {"Yazd" + m_strDotlessI + "r", "&Yazd" + m_strDotlessI + "r"},
+        {"Yazd" + std::string(kDotlessI) + "r", "&Yazd" + std::string(kDotlessI) + "r"},
         {"Nyomtat\xC3\xA1s", "&Nyomtat\xC3\xA1s"},
     }};
     platform::Desktop& desktop = app_.platform().desktop();
+    // Without any dialog of the class no row can find one: the usual tick then costs one search,
+    // not one per row.
+    const bool anyDialog = desktop.findWindow(std::string("#32770"), std::nullopt) != 0;
     for (const PrintDialog& row : kDialogs) {
-      platform::WindowHandle dialog = desktop.findWindow(std::string("#32770"), row.title);
-      if (dialog != 0) desktop.sendMessage(dialog, kWmClose, 0, 0);
-      dialog = desktop.findWindow(std::string("#32770"), row.title);
+      platform::WindowHandle dialog = anyDialog ? desktop.findWindow(std::string("#32770"), row.title) : 0;
+      if (dialog != 0) {
+        desktop.sendMessage(dialog, kWmClose, 0, 0);
+        dialog = desktop.findWindow(std::string("#32770"), row.title);  // closing may have taken it away
+      }
       platform::WindowHandle button = desktop.findChildWindow(dialog, 0, std::string("BUTTON"), row.button);
       desktop.sendMessage(button, kBmClick, 0, 0);
       if (dialog != 0) return;
@@ -76,7 +82,7 @@ void frmSaveLogo::CloseOutPutInputBox() {
       Module1::GetLocaleString(app_, app_.platform().system().systemDefaultLocale(), kLocaleLanguageName);
   const std::string printPath = PrintPath();
   m_strDotlessI = kDotlessI;
-  const std::array<PrintToFileDialog, 11> kDialogs{{
+  static const std::array<PrintToFileDialog, 11> kDialogs{{
       {"English (United States)", "Print to File", "OK"},
       {"Italiano (Italia)", "Stampa su file", "OK"},
       {"Dansk", "Skriv til fil", "OK"},
@@ -86,7 +92,7 @@ void frmSaveLogo::CloseOutPutInputBox() {
       {"Portugu\xC3\xAAs (Brasil)", "Imprimir em arquivo", "OK"},
       {"Espa\xC3\xB1ol (alfabetizaci\xC3\xB3n internacional)", "Imprimir a un archivo", "Aceptar"},
       {"Fran\xC3\xA7" "ais (France)", "Imprimer dans un fichier", "OK"},
-      {"T\xC3\xBCrk\xC3\xA7" "e", "Dosyaya Yazd" + m_strDotlessI + "r", "Tamam"},
+      {"T\xC3\xBCrk\xC3\xA7" "e", "Dosyaya Yazd" + std::string(kDotlessI) + "r", "Tamam"},
       {"magyar", "Nyomtat\xC3\xA1s f\xC3\xA1jlba", "OK"},
   }};
   platform::Desktop& desktop = app_.platform().desktop();

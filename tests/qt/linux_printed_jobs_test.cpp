@@ -84,3 +84,13 @@ TEST_F(VirtualPrinterJobs, JobsFromBeforeAreDroppedAndOtherPrintersKeepNone) {
   EXPECT_FALSE(printers.takePrintedJob("Nowhere", eps.string()));
   EXPECT_FALSE(fs::exists(eps));
 }
+
+TEST_F(VirtualPrinterJobs, AJobPrintedAfterTheSpoolWasFoundEmptyIsTaken) {
+  printers.discardPrintedJobs("Emblemora");
+  const fs::path eps = work / "logo.eps";
+  EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string()));
+  print("%!PS late\n");
+  ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_EQ(read(eps), "%!PS late\n");
+}

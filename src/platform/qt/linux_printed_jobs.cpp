@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,10 +78,14 @@ bool moveAcross(const std::string& job, const std::string& path) {
 
 }  // namespace
 
-bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path) {
+bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path, PrintedJobsWatch& watch) {
+  if (!watch.mayHoldNewJobs()) return false;
   const std::string folder = userFolder(spoolFolder);
   std::vector<unsigned long long> jobs = finishedJobs(folder);
-  if (jobs.empty()) return false;
+  if (jobs.empty()) {
+    watch.foundNone();
+    return false;
+  }
   unsigned long long oldest = jobs.front();
   for (unsigned long long job : jobs) oldest = std::min(oldest, job);
   const std::string job = jobPath(folder, oldest);
@@ -96,6 +101,61 @@ bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& pat
 void discardPrintedJobs(const std::string& spoolFolder) {
   const std::string folder = userFolder(spoolFolder);
   for (unsigned long long job : finishedJobs(folder)) std::remove(jobPath(folder, job).c_str());
+}
+
+namespace {
+
+// Whatever can bring a job or the user's folder, or take a watched folder away. Not the opening and
+// reading of a listing, which would report every look as a change.
+constexpr std::uint32_t kFolderChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE |
+                                         IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+}  // namespace
+
+PrintedJobsWatch::PrintedJobsWatch(const std::string& spoolFolder)
+    : spoolFolder_(spoolFolder), userFolder_(userFolder(spoolFolder)),
+      notifications_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+PrintedJobsWatch::~PrintedJobsWatch() {
+  if (notifications_ >= 0) close(notifications_);
+}
+
+// Both folders, each time anything was reported: the user's folder may have come, gone or been
+// replaced. Without a watch on the spool folder nothing would report the user's folder arriving.
+void PrintedJobsWatch::watchFolders() {
+  if (inotify_add_watch(notifications_, spoolFolder_.c_str(), kFolderChanges | IN_ONLYDIR) < 0) {
+    close(notifications_);
+    notifications_ = -1;
+    return;
+  }
+  const int userWatch = inotify_add_watch(notifications_, userFolder_.c_str(), kFolderChanges | IN_ONLYDIR);
+  if (userWatch_ >= 0 && userWatch != userWatch_) inotify_rm_watch(notifications_, userWatch_);
+  userWatch_ = userWatch;
+}
+
+// Reads every waiting notification; any at all may mean a job.
+bool PrintedJobsWatch::changesReported() {
+  alignas(inotify_event) char buffer[4096];
+  bool reported = false;
+  for (;;) {
+    const ssize_t got = read(notifications_, buffer, sizeof buffer);
+    if (got > 0) reported = true;
+    else if (got < 0 && errno == EINTR) continue;
+    else return reported;
+  }
+}
+
+bool PrintedJobsWatch::mayHoldNewJobs() {
+  if (notifications_ < 0) return true;
+  if (!foundNone_) {
+    changesReported();
+    watchFolders();
+    return true;
+  }
+  if (!changesReported()) return false;
+  foundNone_ = false;
+  watchFolders();
+  return true;
 }
 
 }  // namespace platform::qt

@@ -2,14 +2,44 @@
 // a folder per user id, "<job id>.ps" once a job is complete.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform::qt {
 
+class PrintedJobsWatch;
+
 // Moves this user's oldest finished job to `path`: renamed where it can be, else copied under a
 // temporary name beside `path` and renamed, so nobody ever sees half a job there. False: no job.
-bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path);
+// The folder is listed only when `watch` says it may hold a new job.
+bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path, PrintedJobsWatch& watch);
 // Removes this user's finished jobs.
 void discardPrintedJobs(const std::string& spoolFolder);
+
+// Tells whether this user's spool folder may hold a job it did not hold when it was last found
+// without one, at the cost of one read of a notification descriptor: the print step asks every
+// 10 ms while a print is awaited. The spool folder is watched too, for the user's folder that the
+// backend makes at the first job. Where the system cannot watch, every question says yes.
+class PrintedJobsWatch {
+ public:
+  explicit PrintedJobsWatch(const std::string& spoolFolder);
+  ~PrintedJobsWatch();
+  PrintedJobsWatch(const PrintedJobsWatch&) = delete;
+  PrintedJobsWatch& operator=(const PrintedJobsWatch&) = delete;
+
+  // Asked before the folder is listed: what changes after this answer, the next one reports.
+  bool mayHoldNewJobs();
+  // The listing that followed a yes found no finished job.
+  void foundNone() { foundNone_ = true; }
+
+ private:
+  void watchFolders();
+  bool changesReported();
+
+  std::string spoolFolder_, userFolder_;
+  int notifications_ = -1;
+  int userWatch_ = -1;
+  bool foundNone_ = false;
+};
 
 }  // namespace platform::qt

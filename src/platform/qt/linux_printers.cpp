@@ -224,7 +224,10 @@ std::optional<std::string> LinuxPrinters::spoolFolder(const std::string& deviceN
 
 bool LinuxPrinters::takePrintedJob(const std::string& deviceName, const std::string& path) {
   const std::optional<std::string> folder = spoolFolder(deviceName);
-  return folder && takeOldestPrintedJob(*folder, path);
+  if (!folder) return false;
+  std::unique_ptr<PrintedJobsWatch>& watch = jobWatches_[*folder];
+  if (!watch) watch = std::make_unique<PrintedJobsWatch>(*folder);
+  return takeOldestPrintedJob(*folder, path, *watch);
 }
 
 void LinuxPrinters::discardPrintedJobs(const std::string& deviceName) {

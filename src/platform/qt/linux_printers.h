@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/printers.h"
+#include "platform/qt/linux_printed_jobs.h"
 
 namespace platform::qt {
 
@@ -61,6 +63,7 @@ class LinuxPrinters : public Printers {
   PrinterHandle nextHandle_ = 1;
   std::map<std::string, DeviceMode> programSettings_;  // by destination, set by the program
   std::map<std::string, KnownSpool> spoolFolders_;     // by lower-case device name
+  std::map<std::string, std::unique_ptr<PrintedJobsWatch>> jobWatches_;  // by spool folder
 };
 
 }  // namespace platform::qt

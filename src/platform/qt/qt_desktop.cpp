@@ -1,5 +1,6 @@
 #include "platform/qt/qt_desktop.h"
 
+#include <QAnyStringView>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -16,47 +17,41 @@ bool matches(const std::string& windowClass, const std::string& text, const std:
   return (!className || windowClass == *className) && (!caption || text == *caption);
 }
 
-// Own windows' class is the form's name.
-std::string classOf(const QWidget* widget) { return widget->objectName().toStdString(); }
-
-// This program's shown top-level widgets. Through the native windows: the widget list holds every
-// menu and child widget, and the print step looks 22 times every 10 ms.
-std::vector<QWidget*> shownOwnWindows() {
-  std::vector<QWidget*> shown;
-  for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (!window->isVisible()) continue;
+// The first of this program's shown top-level widgets that `match` accepts. Through the native
+// windows: the widget list holds every menu and child widget, and the print step looks many times
+// every 10 ms.
+// The full window list is shared, not copied, and most of it (menus, hidden forms) is passed over at
+// the first check; newest first, as QGuiApplication::topLevelWindows() lists them.
+template <typename Match>
+QWidget* shownOwnWindow(Match match) {
+  const QWindowList windows = QGuiApplication::allWindows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+    QWindow* window = *it;
+    if (!window->isVisible() || !window->isTopLevel() || window->type() == Qt::Desktop) continue;
     QWidget* widget = QWidget::find(window->winId());
-    if (widget && widget->isWindow() && widget->isVisible()) shown.push_back(widget);
+    if (widget && widget->isWindow() && widget->isVisible() && match(widget)) return widget;
   }
-  return shown;
+  return nullptr;
 }
 
 }  // namespace
 
 QWidget* QtDesktop::ownWindow(WindowHandle window) {
   if (window == 0) return nullptr;
-  for (QWidget* widget : shownOwnWindows()) {
-    if (static_cast<WindowHandle>(widget->winId()) == window) return widget;
-  }
-  return nullptr;
+  return shownOwnWindow([window](QWidget* widget) { return static_cast<WindowHandle>(widget->winId()) == window; });
 }
 
 WindowHandle QtDesktop::findWindow(const std::optional<std::string>& className,
                                    const std::optional<std::string>& caption) {
-  for (QWidget* widget : shownOwnWindows()) {
-    // The class first: it rules out most windows without the caption's conversion.
-    if (className && classOf(widget) != *className) continue;
-    if (caption && widget->windowTitle().toStdString() != *caption) continue;
-    return static_cast<WindowHandle>(widget->winId());
-  }
+  // Own windows' class is the form's name. The class first: it rules out most windows. Compared
+  // as Qt keeps the texts, without copies.
+  QWidget* own = shownOwnWindow([&](QWidget* widget) {
+    return (!className || QAnyStringView::equal(QUtf8StringView(*className), widget->objectName())) &&
+           (!caption || QAnyStringView::equal(QUtf8StringView(*caption), widget->windowTitle()));
+  });
+  if (own) return static_cast<WindowHandle>(own->winId());
   // From the top of the stacking order, as the topmost match is the one a user sees.
-  auto windows = x11::topLevelWindows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (matches(className ? x11::windowClass(*it) : "", caption ? x11::windowName(*it) : "", className, caption)) {
-      return *it;
-    }
-  }
-  return 0;
+  return x11::findTopLevel(className, caption);
 }
 
 WindowHandle QtDesktop::findChildWindow(WindowHandle parent, WindowHandle after,

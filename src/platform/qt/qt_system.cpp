@@ -56,7 +56,10 @@ std::uint32_t localeIdOf(const std::string& localeName) {
   return 1033;
 }
 
-std::uint32_t QtSystem::systemDefaultLocale() { return localeIdOf(QLocale::system().name().toStdString()); }
+std::uint32_t QtSystem::systemDefaultLocale() {
+  if (!systemLocale_) systemLocale_ = localeIdOf(QLocale::system().name().toStdString());
+  return *systemLocale_;
+}
 
 std::string QtSystem::localeInfo(std::uint32_t locale, std::uint32_t type) {
   if (type != 2) return "";

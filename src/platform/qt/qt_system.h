@@ -1,6 +1,7 @@
 // Facts about this Linux machine, user and process, in the shape the system asks for them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class QtSystem : public SystemInfo {
   // A fixed answer: the NT 6.1 family, whose dialogs the print path knows.
   OsVersion osVersion() override { return {}; }
   // The locale of LANG / LC_ALL as a Windows locale id (1033 when unknown).
+  // Fixed for the run, as Qt reads the system locale once; the print step asks every 10 ms.
   std::uint32_t systemDefaultLocale() override;
   // Type 2: the language name Windows gives the locale, e.g. "English (United States)".
   std::string localeInfo(std::uint32_t locale, std::uint32_t type) override;
@@ -48,6 +50,7 @@ class QtSystem : public SystemInfo {
 
  private:
   std::vector<std::string> arguments_;
+  std::optional<std::uint32_t> systemLocale_;
 };
 
 // Documents and web addresses go to the desktop's opener (xdg-open), started directly.

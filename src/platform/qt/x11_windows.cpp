@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 namespace platform::qt::x11 {
 namespace {
@@ -110,9 +109,19 @@ std::string liveWindowClass(Window window);
 // asking the server afresh costs several round trips per window, and the print step asks 22 times
 // every 10 ms. Every window the snapshot depends on is watched for the events that would change it.
 struct Snapshot {
+  struct Entry {
+    XWindowId window;
+    std::string name, windowClass;
+  };
   bool valid = false;
-  std::vector<XWindowId> windows;
-  std::map<XWindowId, std::string> names, classes;
+  std::vector<Entry> windows;  // from the bottom of the stacking order
+
+  const Entry* find(XWindowId window) const {
+    for (const Entry& entry : windows) {
+      if (entry.window == window) return &entry;
+    }
+    return nullptr;
+  }
 };
 
 constexpr long kRootEvents = SubstructureNotifyMask;
@@ -159,9 +168,7 @@ Snapshot& snapshot() {
     if (!client) continue;
     if (client != frame) watch(client, kWatchedEvents);
     if (!shownOrIconic(client)) continue;
-    known.windows.push_back(client);
-    known.names[client] = liveWindowName(client);
-    known.classes[client] = liveWindowClass(client);
+    known.windows.push_back({client, liveWindowName(client), liveWindowClass(client)});
   }
   // Events that came in with the replies wait in Xlib's queue, where the next look finds them.
   XEventsQueued(display(), QueuedAfterReading);
@@ -172,8 +179,20 @@ Snapshot& snapshot() {
 }  // namespace
 
 std::vector<XWindowId> topLevelWindows() {
-  if (!display()) return {};
-  return snapshot().windows;
+  std::vector<XWindowId> out;
+  if (!display()) return out;
+  for (const Snapshot::Entry& entry : snapshot().windows) out.push_back(entry.window);
+  return out;
+}
+
+// In place, without copies: the print step looks many times per tick.
+XWindowId findTopLevel(const std::optional<std::string>& className, const std::optional<std::string>& caption) {
+  if (!display()) return 0;
+  const std::vector<Snapshot::Entry>& windows = snapshot().windows;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((!className || it->windowClass == *className) && (!caption || it->name == *caption)) return it->window;
+  }
+  return 0;
 }
 
 std::vector<XWindowId> childWindows(XWindowId parent) {
@@ -185,15 +204,13 @@ std::vector<XWindowId> childWindows(XWindowId parent) {
 
 std::string windowName(XWindowId window) {
   if (!display()) return "";
-  const Snapshot& known = snapshot();
-  if (auto it = known.names.find(window); it != known.names.end()) return it->second;
+  if (const Snapshot::Entry* known = snapshot().find(window)) return known->name;
   return liveWindowName(window);
 }
 
 std::string windowClass(XWindowId window) {
   if (!display()) return "";
-  const Snapshot& known = snapshot();
-  if (auto it = known.classes.find(window); it != known.classes.end()) return it->second;
+  if (const Snapshot::Entry* known = snapshot().find(window)) return known->windowClass;
   return liveWindowClass(window);
 }
 

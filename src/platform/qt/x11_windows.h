@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ using XWindowId = std::uint64_t;
 
 // Client windows of all programs that are shown or minimised, in stacking order from the bottom.
 std::vector<XWindowId> topLevelWindows();
+// The topmost of them with this class and caption (either left out matches any), or 0.
+XWindowId findTopLevel(const std::optional<std::string>& className, const std::optional<std::string>& caption);
 std::vector<XWindowId> childWindows(XWindowId parent);
 std::string windowName(XWindowId window);   // the caption, UTF-8
 std::string windowClass(XWindowId window);  // the class part of WM_CLASS
