@@ -318,9 +318,7 @@ void Session::checkBusyWindows() {
 }
 
 bool Session::aReportEndsThePublish() {
-  if (!app_->has<emblemora::frmSaveLogo>()) return false;
-  emblemora::frmSaveLogo& dialog = app_->get<emblemora::frmSaveLogo>();
-  return dialog.loaded() && dialog.timer("Timer1").enabled() && dialog.PublishEnding();
+  return app_->has<emblemora::frmSaveLogo>() && app_->get<emblemora::frmSaveLogo>().PublishEnding();
 }
 
 bool Session::isOverwriteQuestion(Form& form) {

@@ -105,7 +105,7 @@ class Session {
   void checkBusyWindows();
   void checkOutside();
   bool isOverwriteQuestion(platform::Form& form);
-  // Whether an editor report already ends the printer publish and waits for its print.
+  // Whether an editor report is ending the printer publish (waiting for its print or converting it).
   bool aReportEndsThePublish();
   void protectRefused(const std::string& chosen);
   void forgetRefused(const std::string& chosen);
