@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -299,13 +301,16 @@ TEST_F(PrinterPublishTest, UndeletableProgramFolderPrintStillClearsTheWorkingFol
   const std::string adminEps = inProgram("bin/KvEPS/logo.eps"), userEps = root() + "/tmpEPS/logo.eps";
   platform::writeAnsiFile(adminEps, "stale");
   platform::writeAnsiFile(userEps, "stale");
-  if (std::system(("chattr +i " + platform::quotePath(adminEps) + " 2>/dev/null").c_str()) != 0) {
-    GTEST_SKIP() << "no immutable files here";
-  }
+  // Folder rights hold for a plain user; the administrator is held only by an immutable file.
+  const std::string folder = platform::quotePath(inProgram("bin/KvEPS"));
+  const bool administrator = geteuid() == 0;
+  const std::string hold = administrator ? "chattr +i " + platform::quotePath(adminEps) : "chmod 555 " + folder;
+  const std::string release = administrator ? "chattr -i " + platform::quotePath(adminEps) : "chmod 755 " + folder;
+  ASSERT_EQ(std::system(hold.c_str()), 0) << "the stale print could not be made undeletable";
   platform().fileDialogs().answer(root() + "/logo.jpg");
   publish();
   const bool adminLeft = platform::fileExists(adminEps);
-  EXPECT_EQ(std::system(("chattr -i " + platform::quotePath(adminEps)).c_str()), 0);
+  EXPECT_EQ(std::system(release.c_str()), 0);
   EXPECT_TRUE(adminLeft);
   EXPECT_FALSE(platform::fileExists(userEps));
   EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
