@@ -162,7 +162,7 @@ int main(int argc, char* argv[]) {
   if (!input.ok()) return refuse(kBackendFailed, systemError("cannot read the job"));
   std::string why;
   Fd spool(emblemora_spool::openTrustedFolder(*spoolFolder, why));
-  if (!spool.ok()) return refuse(kBackendFailed, why);
+  if (!spool.ok()) return refuse(kBackendFailed, emblemora_spool::cannotServe(*spoolFolder, why));
   Fd folder(openUserFolder(spool.get(), user));
   if (!folder.ok()) return refuse(kBackendFailed, systemError("cannot prepare the user's spool folder"));
   spool.reset(-1);  // the user's process keeps no hold on the spool folder itself

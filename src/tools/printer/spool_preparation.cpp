@@ -23,10 +23,11 @@ constexpr int kMaxDepth = 32;
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// The names in an open folder, read through a descriptor of its own.
+// The names in an open folder, read through a descriptor of its own (a duplicate would share, and
+// leave at its end, the position of an earlier listing).
 std::vector<std::string> namesIn(int folder) {
   std::vector<std::string> names;
-  const int listed = ::dup(folder);
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
   if (!listing) {
     if (listed >= 0) ::close(listed);
@@ -57,7 +58,7 @@ void removeEntry(int folder, const std::string& name, int depth) {
 std::vector<std::string> userFoldersIn(int spool, const std::string& path) {
   const std::vector<std::string> names = namesIn(spool);
   for (const std::string& name : names) {
-    if (!isUserFolderName(name)) fail(path + " holds \"" + name + "\", which no print job left: it is no spool folder to take over");
+    if (!isUserFolderName(name)) fail(cannotServe(path, "it holds \"" + name + "\", which no print job left"));
   }
   return names;
 }
@@ -67,15 +68,15 @@ std::vector<std::string> userFoldersIn(int spool, const std::string& path) {
 void prepareSpoolFolder(const std::string& path) {
   std::string why;
   Fd parent(openTrustedParent(path, why));
-  if (!parent.ok()) fail(why);
+  if (!parent.ok()) fail(cannotServe(path, why));
   const std::string name = lastStep(path);
   const bool made = ::mkdirat(parent.get(), name.c_str(), 0755) == 0;
   if (!made && errno != EEXIST) fail(systemError("cannot create the spool folder " + path));
   Fd spool(::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!spool.ok()) fail(systemError(path + " is no folder that can be opened without following a link"));
+  if (!spool.ok()) fail(cannotServe(path, systemError("it cannot be opened as a folder without following a link")));
   struct stat info {};
   if (::fstat(spool.get(), &info) != 0) fail(systemError("cannot read the rights of " + path));
-  if (!isTrustedOwner(info.st_uid)) fail("the spool folder " + path + " belongs to another user");
+  if (!isTrustedOwner(info.st_uid)) fail(cannotServe(path, "it belongs to another user"));
   if (!made) userFoldersIn(spool.get(), path);
   // The backend works in it as root: nobody else may own it, or they could rename what lies inside.
   if (::geteuid() == 0 && ::fchown(spool.get(), 0, 0) != 0) fail(systemError("cannot make root the owner of " + path));

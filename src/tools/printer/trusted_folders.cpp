@@ -21,7 +21,7 @@ bool isTrustedFolder(const struct stat& info, bool stickyWillDo) {
 }
 
 std::string untrustedOnTheWay(const std::string& folder) {
-  return folder + " may be changed by users other than root: the spool folder must lie in folders only root can change";
+  return folder + " may be changed by users other than root, who could move the spool folder";
 }
 
 }  // namespace
@@ -32,8 +32,7 @@ std::string lastStep(const std::string& path) { return path.substr(path.rfind('/
 
 int openTrustedParent(const std::string& path, std::string& why) {
   if (!isNormalisedAbsolute(path)) {
-    why = "the spool folder must be an absolute path without \".\", \"..\", doubled or trailing slashes: \"" + path +
-          "\"";
+    why = "it is no absolute path without \".\", \"..\", doubled or trailing slashes";
     return -1;
   }
   Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -67,13 +66,13 @@ int openTrustedFolder(const std::string& path, std::string& why) {
   if (!parent.ok()) return -1;
   const int folder = ::openat(parent.get(), lastStep(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) {
-    why = "cannot open the spool folder " + path + " (a link is not followed): " + std::strerror(errno);
+    why = std::string("it cannot be opened without following a link: ") + std::strerror(errno);
     return -1;
   }
   struct stat info {};
   if (::fstat(folder, &info) != 0 || !isTrustedFolder(info, false)) {
     ::close(folder);
-    why = "the spool folder " + path + " may be changed by users other than root";
+    why = "it may be changed by users other than root";
     return -1;
   }
   return folder;

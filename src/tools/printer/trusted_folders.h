@@ -42,14 +42,21 @@ std::string lastStep(const std::string& path);
 // The folder that holds `path`'s last step, opened (O_PATH) from "/" one step at a time without
 // following links. Every folder on the way must belong to root, or to this program's own user, and be
 // writable by nobody else, unless its sticky bit keeps others from renaming what is not theirs.
-// `path` must be normalised and absolute. The descriptor, or -1 with the reason in `why`.
+// `path` must be normalised and absolute. The descriptor, or -1 with the reason in `why`, to follow
+// "the spool folder <path> cannot serve: ".
 int openTrustedParent(const std::string& path, std::string& why);
 
 // The folder `path` itself, reached as above and opened for reading; it too must be root's (or this
-// program's user's) and writable by nobody else. The descriptor, or -1 with the reason in `why`.
+// program's user's) and writable by nobody else. The descriptor, or -1 with the reason in `why`, as
+// above.
 int openTrustedFolder(const std::string& path, std::string& why);
 
 // Whether files of this owner may be trusted by this program: root's, or its own user's.
 bool isTrustedOwner(uid_t owner);
+
+// The message for a spool folder that cannot serve, and why.
+inline std::string cannotServe(const std::string& path, const std::string& why) {
+  return "the spool folder \"" + path + "\" cannot serve: " + why;
+}
 
 }  // namespace emblemora_spool
