@@ -14,14 +14,7 @@ chmod 755 "$work"
 spool="$work/spool"
 mkdir -m 755 "$spool"
 export DEVICE_URI="emblemora:$spool"
-passed=0 failed=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
-}
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds, at most that long
-  local until=$((SECONDS + $1))
-  until "${@:2}"; do [ "$SECONDS" -lt "$until" ] || return 1; sleep 0.05; done
-}
+. "$(dirname "$0")/checks.sh"
 
 if [ "$(id -u)" = 0 ]; then user=nobody; else user="$(id -un)"; fi
 uid="$(id -u "$user")"
@@ -116,5 +109,4 @@ if [ "$(id -u)" = 0 ]; then
   check "another user cannot take a job" bash -c "! setpriv --reuid=daemon --regid=daemon --clear-groups mv '$folder/8.ps' /tmp/ 2>/dev/null"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done

@@ -14,14 +14,7 @@ spool="$EMBLEMORA_SPOOL_DIR"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-passed=0 failed=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
-}
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds, at most that long
-  local until=$((SECONDS + $1))
-  until "${@:2}"; do [ "$SECONDS" -lt "$until" ] || return 1; sleep 0.1; done
-}
+. "$(dirname "$0")/checks.sh"
 
 other=nobody
 other_uid="$(id -u "$other")"
@@ -33,8 +26,8 @@ as_other() {
 printf '%%!PS\n(the page) show showpage\n' >"$work/page.ps"
 chmod 644 "$work/page.ps"
 job_of() { sed -n 's/^request id is Emblemora-\([0-9]*\) .*/\1/p'; }
-ended() { ! lpstat -W not-completed -o Emblemora 2>/dev/null | grep -q "^Emblemora-$1 "; }
 queued() { lpstat -W not-completed -o Emblemora 2>/dev/null | grep -q "^Emblemora-$1 "; }
+ended() { ! queued "$1"; }
 landed() { [ -f "$spool/$1/$2.ps" ]; }  # landed UID JOB
 all_ended() { [ -z "$(lpstat -W not-completed -o Emblemora 2>/dev/null)" ]; }
 queue_runs() { lpstat -p Emblemora | grep -q "enabled"; }
@@ -116,5 +109,4 @@ check "it is emptied" test -z "$(ls -A "$spool")"
 check "what links there pointed at is left" test "$(cat "$work/victim")" = secret
 check "it is root's, closed to others" test "$(stat -c '%a %u' "$spool")" = "755 0"
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done
