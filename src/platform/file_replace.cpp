@@ -170,6 +170,10 @@ void copyFile(const std::string& from, const std::string& to, bool overwrite) {
   ::close(source);
 }
 
+void writeNewFile(const std::string& path, const std::string& bytes) {
+  replaceFile(path, [&](int fd) { writeAll(fd, bytes.data(), bytes.size()); }, std::nullopt, AtPath::kNewFile);
+}
+
 void copyToNewFile(const std::string& from, const std::string& to) {
   requireValidPath(from);
   requireValidPath(to);

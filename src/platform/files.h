@@ -40,5 +40,7 @@ void writeFileAtomically(const std::string& path, const std::string& bytes);
 // entry at `to` is replaced, a symbolic link too, and nothing there is ever written through: the way
 // to put a file into a folder that other users may write in.
 void copyToNewFile(const std::string& from, const std::string& to);
+// The same with `bytes` for content.
+void writeNewFile(const std::string& path, const std::string& bytes);
 
 }  // namespace platform

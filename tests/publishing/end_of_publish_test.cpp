@@ -392,8 +392,11 @@ TEST_F(EndOfPublishTest, AFileDroppedAtThePrintPathWhileThePublishWaitsIsNotTheP
     if (c.jobComes) {
       EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
       EXPECT_TRUE(ui().messageBoxes.empty());
-      if (c.target == vector) EXPECT_EQ(platform::readAnsiFile(vector).substr(0, 4), "%!PS") << "the print replaced it";
-      if (c.target == picture) EXPECT_EQ(imageSize(picture), "600x400") << "cropped from the print";
+      if (c.target == vector) {
+        EXPECT_EQ(platform::readAnsiFile(vector).substr(0, 4), "%!PS") << "the print replaced it";
+      } else {
+        EXPECT_EQ(imageSize(picture), "600x400") << "cropped from the print";
+      }
     } else {
       ASSERT_EQ(ui().messageBoxes.size(), 1u);
       EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");

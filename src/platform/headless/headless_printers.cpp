@@ -75,7 +75,7 @@ bool HeadlessPrinters::takePrintedJob(const std::string& deviceName, const std::
   SimulatedPrinter* printer = find(deviceName);
   if (!printer || printer->printedJobs.empty()) return false;
   try {
-    writeFileAtomically(path, printer->printedJobs.front());
+    writeNewFile(path, printer->printedJobs.front());
   } catch (const VbError&) {
     return false;  // the job waits for the next question
   }

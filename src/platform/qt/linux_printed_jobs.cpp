@@ -1,7 +1,6 @@
 #include "platform/qt/linux_printed_jobs.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
