@@ -117,6 +117,7 @@ class frmSaveLogo : public platform::Form {
   std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
   bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
+  bool m_bolPrintTaken = false;    // this publish's print was taken from the virtual printer
   bool m_bolEnding = false;        // a report is ending the publish; set only while it runs
 
   // Holds a flag set for as long as a scope runs, however it is left.

@@ -165,6 +165,7 @@ bool frmSaveLogo::confirmOverwrite() {
 void frmSaveLogo::startPrinting() {
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
+  m_bolPrintTaken = false;
   m_bolPrinting = true;
   app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
 }
