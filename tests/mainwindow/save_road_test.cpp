@@ -311,8 +311,8 @@ TEST_F(SaveRoadTest, ADeeplyNestedTextIsSavedAndOverAppConfigCountsAsDamaged) {
   EXPECT_EQ(logEntries("frmMain\\ReteriveFileHistory"), listed + 1);
 }
 
-// A save's peak memory stays within a small multiple of the text it writes: no copy of the text, no
-// document tree. Measured in a child, whose peak the kernel can be asked to forget.
+// A save's peak memory stays within a small multiple of the text it writes: no document tree, no copy
+// but the dispatcher's own. Measured in a child, whose peak the kernel can be asked to forget.
 TEST_F(SaveRoadTest, ALargeSaveCostsLittleMoreThanItsText) {
   auto inChild = [](const std::function<int()>& body) {
     ::fflush(nullptr);
@@ -335,7 +335,8 @@ TEST_F(SaveRoadTest, ALargeSaveCostsLittleMoreThanItsText) {
     };
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak so far is forgotten
     const long before = peakKb();
-    if (!main().SaveIt(answer)) return 1;
+    fire("show save", answer);  // through the dispatcher, which keeps a copy of its own
+    if (platform::fileLength(project("large.kvp")) != static_cast<long long>(xml.size())) return 1;
     const long grown = peakKb() - before;
     ::fprintf(stderr, "a save of %zu MB grew the peak by %ld MB\n", xml.size() >> 20, grown >> 10);
     return grown * 1024 < static_cast<long>(xml.size()) * 2 ? 0 : 2;
