@@ -147,7 +147,8 @@ void Form::keyPress(int keyAscii) {
   auto focused = controls_.find(focused_);
   if (focused != controls_.end() && reachedByTab(*focused->second)) {
     Control& control = *focused->second;
-    if (keyAscii == kSpace || (keyAscii == kEnter && control.tabStop)) return control.click();
+    const bool typed = control.kind() == ControlKind::TextBox;  // a text box takes Space as a letter
+    if ((keyAscii == kSpace && !typed) || (keyAscii == kEnter && control.tabStop)) return control.click();
   }
   Form_KeyPress(keyAscii);
 }
