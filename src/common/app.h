@@ -19,6 +19,8 @@ struct AppState {
   std::string strCurrentProject;  // the open project's path, "New" while untitled
   std::string strPublishTarget;   // the file the running publish writes
   std::string strTmpPath;         // base of the working folder "tmpEPS"
+  bool bolMadeTmpFolder = false;  // "tmpEPS" was made by this run (a folder the user had is theirs)
+  std::vector<std::string> tmpEpsNames;  // names this run printed into "tmpEPS"
   bool bolAdminRights = false;
   bool bolAlertOnMain = false;    // the next Alert is owned by the main window
   std::int16_t intLanguage = 0;   // 0 English, 1 French, 2 Spanish

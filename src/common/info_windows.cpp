@@ -18,13 +18,14 @@ void SetPictureOrUnload(platform::Form& window, const std::string& path) {
 
 // --- about ---
 
-frmAbout::frmAbout(App& app) : Form(app.ui(), "frmAbout", "About Emblemora"), app_(app) {}
+frmAbout::frmAbout(App& app) : Form(app.ui(), "frmAbout", "About Emblemora"), app_(app) { escapeCloses = true; }
 
 void frmAbout::Design() {
   setDesignSize(6750, 4500);
   platform::Control& close = addControl("imgClose", platform::ControlKind::Image);
   close.left = 6300, close.top = 90, close.width = 330, close.height = 330;
   close.onClick = [this] { imgClose_Click(); };
+  close.tabStop = true;
 }
 
 void frmAbout::Form_Load() { SetPictureOrUnload(*this, app_.state.AppPath + "/Images/ABOUT_LOGO.bmp"); }
@@ -33,13 +34,17 @@ void frmAbout::imgClose_Click() { unload(); }
 
 // --- copyright ---
 
-frmCopyright::frmCopyright(App& app) : Form(app.ui(), "frmCopyright", "Emblemora  "), app_(app) {}
+frmCopyright::frmCopyright(App& app) : Form(app.ui(), "frmCopyright", "Emblemora  "), app_(app) {
+  escapeCloses = true;
+}
 
 void frmCopyright::Form_Load() { SetPictureOrUnload(*this, app_.state.AppPath + "/Images/COPYRIGHT_frm.bmp"); }
 
 // --- logo variations ---
 
-frmSeeVariation::frmSeeVariation(App& app) : Form(app.ui(), "frmSeeVariation", "Emblemora  "), app_(app) {}
+frmSeeVariation::frmSeeVariation(App& app) : Form(app.ui(), "frmSeeVariation", "Emblemora  "), app_(app) {
+  escapeCloses = true;
+}
 
 void frmSeeVariation::Design() {
   setDesignSize(7500, 5700);

@@ -12,7 +12,9 @@ constexpr int kButtonWidth = 1100, kButtonHeight = 360, kButtonGap = 150;
 
 }  // namespace
 
-MessageBoxForm::MessageBoxForm(App& app, const std::string& name) : Form(app.ui(), name, "Emblemora  "), app_(app) {}
+MessageBoxForm::MessageBoxForm(App& app, const std::string& name) : Form(app.ui(), name, "Emblemora  "), app_(app) {
+  escapeCloses = true;
+}
 
 std::string MessageBoxForm::Message() {
   std::string text;
@@ -48,6 +50,7 @@ void MessageBoxForm::DesignBox(bool withLogo, std::initializer_list<std::pair<co
     platform::Control& button = addControl(name, platform::ControlKind::Label, caption);
     button.setFontName("Verdana");
     button.left = left, button.top = 1950, button.width = kButtonWidth, button.height = kButtonHeight;
+    button.tabStop = true;
     left += kButtonWidth + kButtonGap;
   }
 }
@@ -59,6 +62,19 @@ void MessageBoxForm::CaptionButtons(std::initializer_list<const char*> buttons) 
 
 void MessageBoxForm::Trapped(const char* procedure, const std::function<void()>& body) {
   logAndLeave(app_, name() + "\\" + procedure, body);
+}
+
+void MessageBoxForm::Answer(const char* procedure, const std::function<void()>& setAnswer) {
+  Trapped(procedure, [&] {
+    setAnswer();
+    answered_ = true;
+    unload();
+    answered_ = false;
+  });
+}
+
+void MessageBoxForm::Form_Unload(int&) {
+  if (!answered_) AnswerClosed();
 }
 
 // --- OK box ---
@@ -105,17 +121,11 @@ void frmMessageBoxYN::Form_KeyPress(int keyAscii) {
 }
 
 void frmMessageBoxYN::imgOK_Click() {
-  Trapped("imgOK_Click", [this] {
-    answer_ = 255;
-    unload();
-  });
+  Answer("imgOK_Click", [this] { answer_ = 255; });
 }
 
 void frmMessageBoxYN::imgCancel_Click() {
-  Trapped("imgCancel_Click", [this] {
-    answer_ = 0;
-    unload();
-  });
+  Answer("imgCancel_Click", [this] { answer_ = 0; });
 }
 
 // --- Yes/No/Cancel box ---
@@ -141,24 +151,15 @@ void frmMessageBoxYNC::Form_KeyPress(int keyAscii) {
 }
 
 void frmMessageBoxYNC::imgOK_Click() {
-  Trapped("imgOK_Click", [this] {
-    answer_ = 1;
-    unload();
-  });
+  Answer("imgOK_Click", [this] { answer_ = 1; });
 }
 
 void frmMessageBoxYNC::imgNo_Click() {
-  Trapped("imgNo_Click", [this] {
-    answer_ = 0;
-    unload();
-  });
+  Answer("imgNo_Click", [this] { answer_ = 0; });
 }
 
 void frmMessageBoxYNC::imgCancel_Click() {
-  Trapped("imgCancel_Click", [this] {
-    answer_ = 2;
-    unload();
-  });
+  Answer("imgCancel_Click", [this] { answer_ = 2; });
 }
 
 // --- OK/Cancel box ---
@@ -183,17 +184,11 @@ void frmMessageBox::Form_KeyPress(int keyAscii) {
 }
 
 void frmMessageBox::imgOK_Click() {
-  Trapped("imgOK_Click", [this] {
-    answer_ = true;
-    unload();
-  });
+  Answer("imgOK_Click", [this] { answer_ = true; });
 }
 
 void frmMessageBox::imgCancel_Click() {
-  Trapped("imgCancel_Click", [this] {
-    answer_ = false;
-    unload();
-  });
+  Answer("imgCancel_Click", [this] { answer_ = false; });
 }
 
 }  // namespace emblemora

@@ -1,5 +1,6 @@
 // The system's own modal message boxes: OK, Yes/No, Yes/No/Cancel and the OK/Cancel box that no
-// operation shows. Each is one window for the run; its answer outlives the window's close.
+// operation shows. Each is one window for the run; its answer outlives the window's close. A box
+// closed without a button (its close button, the window manager, Escape) answers what loses nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,14 @@ class MessageBoxForm : public platform::Form {
   void CaptionButtons(std::initializer_list<const char*> buttons);
   // Runs a load or button procedure under its log-and-leave trap, tagged "<window>\\<procedure>".
   void Trapped(const char* procedure, const std::function<void()>& body);
+  // A button's answer closes the box; closing it otherwise leaves `answered` false.
+  void Answer(const char* procedure, const std::function<void()>& setAnswer);
+  void Form_Unload(int& cancel) override;
+  // Sets the answer of a close without a button.
+  virtual void AnswerClosed() {}
 
   App& app_;
+  bool answered_ = false;
 };
 
 class frmAlert : public MessageBoxForm {
@@ -47,12 +54,14 @@ class frmAlert : public MessageBoxForm {
   void imgOK_Click();
 };
 
-// Yes/No: the answer byte is 255 for Yes, 0 for No.
+// Yes/No: the answer byte is 255 for Yes, 0 for No. A close without a button answers what the
+// asker chose before the show: the answer that keeps the user's work.
 class frmMessageBoxYN : public MessageBoxForm {
  public:
   explicit frmMessageBoxYN(App& app);
   std::uint8_t GetReturn() const { return answer_; }
   void GetReturn(std::uint8_t answer) { answer_ = answer; }
+  void AnswerOnClose(std::uint8_t answer) { closeAnswer_ = answer; }
 
  protected:
   void Design() override;
@@ -60,12 +69,14 @@ class frmMessageBoxYN : public MessageBoxForm {
   void Form_KeyPress(int keyAscii) override;
 
  private:
+  void AnswerClosed() override { answer_ = closeAnswer_; }
   void imgOK_Click();
   void imgCancel_Click();
   std::uint8_t answer_ = 0;
+  std::uint8_t closeAnswer_ = 0;
 };
 
-// Yes/No/Cancel: the answer byte is a YesNoCancelAnswer.
+// Yes/No/Cancel: the answer byte is a YesNoCancelAnswer; a close without a button is Cancel.
 class frmMessageBoxYNC : public MessageBoxForm {
  public:
   explicit frmMessageBoxYNC(App& app);
@@ -78,13 +89,14 @@ class frmMessageBoxYNC : public MessageBoxForm {
   void Form_KeyPress(int keyAscii) override;
 
  private:
+  void AnswerClosed() override { answer_ = 2; }
   void imgOK_Click();
   void imgNo_Click();
   void imgCancel_Click();
   std::uint8_t answer_ = 0;
 };
 
-// OK/Cancel with a Boolean answer; part of the family, though nothing shows it.
+// OK/Cancel with a Boolean answer; part of the family, though nothing shows it. A close is Cancel.
 class frmMessageBox : public MessageBoxForm {
  public:
   explicit frmMessageBox(App& app);
@@ -97,6 +109,7 @@ class frmMessageBox : public MessageBoxForm {
   void Form_KeyPress(int keyAscii) override;
 
  private:
+  void AnswerClosed() override { answer_ = false; }
   void imgOK_Click();
   void imgCancel_Click();
   bool answer_ = false;

@@ -30,10 +30,11 @@ std::uint8_t AlertOk(App& app, const std::string& text, platform::Form* owner) {
   return result;
 }
 
-bool MessageBoxYN(App& app, const std::string& text, platform::Form* owner) {
+bool MessageBoxYN(App& app, const std::string& text, platform::Form* owner, bool yesOnClose) {
   bool yes = false;
   logAndLeave(app, "mdlForAll\\MessageBoxYN", [&] {
     frmMessageBoxYN& box = app.get<frmMessageBoxYN>();
+    box.AnswerOnClose(yesOnClose ? 255 : 0);
     box.Message(text);
     box.show(true, owner);
     yes = box.GetReturn() != 0;

@@ -19,9 +19,11 @@ namespace mdlForAll {
 void Alert(App& app, const std::string& text, platform::Form* owner);
 // As Alert; answers 1 once the box has closed, 0 when it could not be shown.
 std::uint8_t AlertOk(App& app, const std::string& text, platform::Form* owner);
-// Asks a Yes/No question, modal, owned by `owner`: true for Yes. False when it could not ask.
-bool MessageBoxYN(App& app, const std::string& text, platform::Form* owner);
-// Asks a Yes/No/Cancel question, modal, owned by `owner`. AnswerNo when it could not ask.
+// Asks a Yes/No question, modal, owned by `owner`: true for Yes. False when it could not ask. A box
+// closed without an answer answers `yesOnClose`: the answer that keeps the user's work.
+bool MessageBoxYN(App& app, const std::string& text, platform::Form* owner, bool yesOnClose = false);
+// Asks a Yes/No/Cancel question, modal, owned by `owner`. AnswerNo when it could not ask; AnswerCancel
+// when the box was closed without an answer.
 YesNoCancelAnswer MessageBoxYNCancel(App& app, const std::string& text, platform::Form* owner);
 
 }  // namespace mdlForAll

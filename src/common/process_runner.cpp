@@ -16,9 +16,9 @@ constexpr std::int32_t kWaitFailed = -1;
 
 std::optional<std::int32_t> RunAndWait(App& app, const std::string& commandLine, const std::string& folder,
                                        bool& flag, std::int32_t showState, std::int32_t creationFlags) {
-  (void)folder;
   (void)flag;
   platform::ProcessOptions options;
+  options.workingFolder = folder;  // the child's own; the program's current folder never changes
   options.hidden = static_cast<std::int16_t>(showState) == platform::kSwHide;
   options.highPriority = (creationFlags & kHighPriorityClass) != 0;
 

@@ -49,7 +49,10 @@ void SetTempFolder(App& app) {
       if (blank(state.strTmpPath)) state.strTmpPath = system.tempFolder();
     });
     next([&] {
-      if (!platform::folderExists(workingFolder(app))) platform::createFolder(workingFolder(app));
+      if (!platform::folderExists(workingFolder(app))) {
+        platform::createFolder(workingFolder(app));
+        state.bolMadeTmpFolder = true;
+      }
     });
   }
 
@@ -69,7 +72,15 @@ std::string GetSpecialFolderPath(App& app, int folderId) {
 
 void DeleteTempFolder(App& app) {
   if (app.state.bolAdminRights) return;
-  if (platform::folderExists(workingFolder(app))) platform::deleteFolder(workingFolder(app));
+  const std::string folder = workingFolder(app);
+  // Only what this run put there goes, and the folder only when this run made it and nothing else
+  // lies in it: a "tmpEPS" the user already had, and whatever the user keeps in it, stay.
+  for (const std::string& name : app.state.tmpEpsNames) {
+    const std::string print = platform::joinPath(folder, name);
+    if (platform::fileExists(print)) platform::deleteFile(print);
+  }
+  app.state.tmpEpsNames.clear();
+  if (app.state.bolMadeTmpFolder && platform::removeFolderIfEmpty(folder)) app.state.bolMadeTmpFolder = false;
 }
 
 }  // namespace emblemora::mdlForAll

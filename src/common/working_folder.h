@@ -18,8 +18,9 @@ void SetTempFolder(App& app);
 // A shell special folder's path, trimmed; "" when the shell has none or asking fails.
 std::string GetSpecialFolderPath(App& app, int folderId);
 
-// Removes strTmpPath/tmpEPS with everything in it (nothing for an administrator). Failures (a file
-// in use) go to the caller.
+// Removes from strTmpPath/tmpEPS the prints this run put there, then the folder itself when this run
+// made it and it is empty (nothing for an administrator). Called once the program's end is decided.
+// Failures (a file in use) go to the caller.
 void DeleteTempFolder(App& app);
 
 }  // namespace emblemora::mdlForAll

@@ -57,7 +57,7 @@ void frmMain::skwFlash_FSCommand(const std::string& command, const std::string& 
       {"cropimage", [](frmMain& w, std::string& a) { w.onCropImage(a); }},
       {"vectoreps", [](frmMain& w, std::string&) { w.onVectorEps(); }},
       {"topmenuendisable", [](frmMain& w, std::string& a) { w.onTopMenuSwitch(a); }},
-      {"exit", [](frmMain& w, std::string&) { w.app_.ui().endProcess(0); }},
+      {"exit", [](frmMain& w, std::string&) { w.EndProgram("frmMain\\skwFlash"); }},
   }};
 
   // Own copies: a request nested inside a modal box of this one must not disturb it.

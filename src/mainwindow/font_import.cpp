@@ -110,8 +110,7 @@ void frmMain::importSelectedFont(std::string& arguments) {
 
   const std::string flashFolder = strBasePath + "flash/";
   writeSwfmillInput(flashFolder + "test", libraryInput(fontName, fontPath));
-  // The import movie names its library without a folder.
-  platform::setCurrentDirectory(flashFolder);
+  // The import movie names its library without a folder: swfmill runs in the flash folder.
   runSwfmill(flashFolder + "test.xml", flashFolder + fontName + ".swf");
   writeSwfmillInput(flashFolder + "test_lib", importInput(fontName));
   runSwfmill(flashFolder + "test_lib.xml", flashFolder + fontName + "_lib.swf");

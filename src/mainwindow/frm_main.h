@@ -88,6 +88,8 @@ class frmMain : public platform::Form {
   void mnuFile(std::int16_t index);  // recent file 1 to 5
   void mnuExit();
   void AskSaveChanges();
+  // Ends the process, removing first what the program put into the working folder.
+  void EndProgram(const std::string& tag);
   // Opens the template whose path the caller put into strCurrentProject as an untitled project.
   void LoadFromTemplate();
 
@@ -256,7 +258,7 @@ class frmMain : public platform::Form {
   // Whether a publish waits for the bitmap movie's picture: every publish shows the busy window until
   // it ends.
   bool pictureAwaited();
-  bool runConvert(const std::string& arguments);
+  bool runConvert(const std::string& arguments, const std::string& source);
   bool convertPlain(const std::string& target, const std::string& source);
 
  public:
@@ -325,7 +327,8 @@ class frmMain : public platform::Form {
   void BrowseBackgroundImage();
   void browsePicture(const std::string& replyWord, const std::string& tag);
   std::string storedPictureName(const std::string& prefix, const std::string& name, bool convertsToJpeg);
-  void convertPicture(const std::string& commandLine, const std::string& target);
+  // Runs convert in the source picture's folder and checks that it wrote the target.
+  void convertPicture(const std::string& commandLine, const std::string& target, const std::string& sourceFolder);
   // Crops and scales a stored picture with convert and answers "cropedimage".
   void SaveCropedImage(std::string& arguments);
   bool FileExists(const std::string& path);

@@ -68,10 +68,7 @@ void frmMain::Form_Unload(int& cancel) {
   // Closing never unloads the main window; the process ends through the save question.
   cancel = 1;
   // A failure here must not escape into the event loop and end the process with unsaved changes.
-  logAndLeave(app_, "frmMain\\Form_Unload", [&] {
-    mdlForAll::DeleteTempFolder(app_);
-    AskSaveChanges();
-  });
+  logAndLeave(app_, "frmMain\\Form_Unload", [&] { AskSaveChanges(); });
 }
 
 void frmMain::OnMovieLoaded() {

@@ -191,16 +191,7 @@ constexpr const char* kFilterKeysByPosition[9] = {"mnuGrayScale", "mnuInvert", "
 // A text as a 32-bit whole number: blanks around it allowed, halves rounded to even; anything else
 // is a type mismatch, a number out of range an overflow.
 std::int32_t toLong(const std::string& text) {
-  std::string number = platform::trim(text);
-  if (number.find_first_not_of("0123456789+-.eE") != std::string::npos) {
-    throw platform::VbError(platform::vbTypeMismatch);
-  }
-  char* end = nullptr;
-  double value = number.empty() ? 0 : std::strtod(number.c_str(), &end);
-  if (number.empty() || end != number.c_str() + number.size() || std::isnan(value)) {
-    throw platform::VbError(platform::vbTypeMismatch);
-  }
-  double rounded = std::nearbyint(value);  // the default rounding mode rounds halves to even
+  double rounded = std::nearbyint(platform::toDouble(text));  // the default rounding mode rounds halves to even
   if (rounded < INT32_MIN || rounded > INT32_MAX) throw platform::VbError(platform::vbOverflow);
   return static_cast<std::int32_t>(rounded);
 }

@@ -8,6 +8,7 @@
 #include "common/process_runner.h"
 #include "mainwindow/frm_main.h"
 #include "platform/files.h"
+#include "platform/image_magick.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -58,6 +59,9 @@ std::string numberField(const std::string& field) {
   auto result = std::to_chars(buffer, buffer + sizeof buffer, platform::val(field));
   return std::string(buffer, result.ptr);
 }
+
+// The picture convert writes, named so that it takes the name literally.
+std::string magickTarget(const std::string& target) { return platform::quotePath(platform::magickOutputName(target)); }
 
 struct CropRequest {
   std::string x = "34", y = "6", height = "397", width = "507", name;
@@ -115,8 +119,8 @@ void frmMain::browsePicture(const std::string& replyWord, const std::string& tag
       // A refused path or a failed conversion is worth an entry; the editor gets no name then.
       bool converted = logAndLeave(app_, tag, [&] {
         convertPicture(platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 " +
-                           platform::quotePath(source) + " " + platform::quotePath(target),
-                       target);
+                           platform::quotePath(source) + " " + magickTarget(target),
+                       target, strImageFolder);
       });
       if (!converted) return;
       strImageName = jpegName;
@@ -138,10 +142,13 @@ std::string frmMain::storedPictureName(const std::string& prefix, const std::str
 }
 
 // Runs convert and checks that it wrote the target: the editor is only told about a picture that exists.
-void frmMain::convertPicture(const std::string& commandLine, const std::string& target) {
+// convert looks for a source's bare name in its own current folder before it takes "[...]" in the name
+// for a frame selection: run in the source's folder, it finds the file there and reads it as named.
+void frmMain::convertPicture(const std::string& commandLine, const std::string& target,
+                             const std::string& sourceFolder) {
   bool flag = false;
   std::optional<std::int32_t> exitCode =
-      mdlPublishImage::RunAndWait(app_, commandLine, app_.state.AppPath, flag, kRunHidden, kHighPriorityClass);
+      mdlPublishImage::RunAndWait(app_, commandLine, sourceFolder, flag, kRunHidden, kHighPriorityClass);
   if (!exitCode || *exitCode != 0 || !platform::fileExists(target)) {
     throw platform::VbError(platform::vbPathFileAccessError, "convert did not write " + platform::fileName(target));
   }
@@ -160,14 +167,14 @@ void frmMain::SaveCropedImage(std::string& arguments) {
         const std::string cropped = storedPictureName(timeDigits(localNow(app_)), crop.name, false);
         const std::string target = strBasePath + "LogoImages/" + cropped;
         convertPicture(convert + " -quality 100 -scale " + crop.scale + "% -crop " + geometry + " " +
-                           platform::quotePath(strImageFolder + crop.name) + " " + platform::quotePath(target),
-                       target);
+                           platform::quotePath(strImageFolder + crop.name) + " " + magickTarget(target),
+                       target, strImageFolder);
         strImageName = cropped;
       } else {
         const std::string target = strImageFolder + "CI" + strImageName;
         convertPicture(convert + " -quality 100 -scale " + crop.scale + "%  -crop " + geometry + " " +
-                           platform::quotePath(strImageFolder + strImageName) + " " + platform::quotePath(target),
-                       target);
+                           platform::quotePath(strImageFolder + strImageName) + " " + magickTarget(target),
+                       target, strImageFolder);
         strImageName = "CI" + strImageName;
       }
     }

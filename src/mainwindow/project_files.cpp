@@ -88,18 +88,17 @@ bool frmMain::SaveIt(const std::string& reply) {
     const std::size_t separator = reply.find(platform::kFieldSeparator);
     if (separator == std::string::npos) throw platform::VbError(platform::vbInvalidProcedureCall);
     const std::string path = reply.substr(0, separator);
-    const std::string xml = reply.substr(separator + platform::kFieldSeparator.size());
+    // A view, not a copy: a project may be hundreds of megabytes.
+    const std::string_view xml = std::string_view(reply).substr(separator + platform::kFieldSeparator.size());
     if (path == "New") {
       std::string untitled = "New";
       mnuSave(untitled);
       return;
     }
-    // Text the parser rejects leaves the document empty, and saving it fails before the
-    // file is touched; a written file replaces the old one whole. The editor's text is kept as
-    // written, comments and all, in the encoding it declares.
-    platform::XmlDocument project(platform::XmlKeep::Everything);
-    project.loadXML(xml);
-    project.save(path);
+    // Text that is not well-formed fails before the file is touched; a written file replaces the old
+    // one whole. The editor's text is kept as written (comments, entities, references and line ends)
+    // in the encoding it declares.
+    platform::writeXmlText(path, xml);
     UpdateHistory(path);
     closeSavingWindow();
     DataToSave = false;

@@ -8,8 +8,9 @@
 
 namespace emblemora {
 
+// A question closed without an answer saves: that keeps the user's work.
 bool frmMain::askSaveFirst() {
-  return mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNSaveLogoPrj"), this);
+  return mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNSaveLogoPrj"), this, true);
 }
 
 void frmMain::mnuOpenProject() {
@@ -95,16 +96,22 @@ void frmMain::ShowOpenPrj(const std::string&) {
   if (DataToSave) mdlForAll::AlertOk(app_, app_.get<modXml>().GetControlCaptions("lblSaveMsg"), this);
 }
 
+// The working folder goes only now that the end is decided: a Cancel or a save keeps the program,
+// and its next publish, running. A folder that cannot be removed does not keep the program alive.
+void frmMain::EndProgram(const std::string& tag) {
+  logAndLeave(app_, tag, [&] { mdlForAll::DeleteTempFolder(app_); });
+  app_.ui().endProcess(0);
+}
+
 void frmMain::mnuExit() {
   logAndLeave(app_, "frmMain\\mnuExit", [&] {
-    mdlForAll::DeleteTempFolder(app_);
-    if (!DataToSave) app_.ui().endProcess(0);
+    if (!DataToSave) EndProgram("frmMain\\mnuExit");
     switch (mdlForAll::MessageBoxYNCancel(app_, app_.get<modXml>().GetControlCaptions("msgYNCSaveChanges"), this)) {
       case AnswerYes:  // the save is asynchronous: the user exits again once it is done
         mnuSave(app_.state.strCurrentProject);
         break;
       case AnswerNo:
-        app_.ui().endProcess(0);
+        EndProgram("frmMain\\mnuExit");
       default:
         break;
     }
@@ -113,7 +120,7 @@ void frmMain::mnuExit() {
 
 void frmMain::AskSaveChanges() {
   leaveSilently([&] {
-    if (!DataToSave) app_.ui().endProcess(0);
+    if (!DataToSave) EndProgram("frmMain\\Form_Unload");
     const char* question = nullptr;
     switch (app_.state.intLanguage) {
       case 0: question = "Do you want to save changes?"; break;
@@ -125,7 +132,7 @@ void frmMain::AskSaveChanges() {
     if (answer == platform::vbYes) {
       mnuSave(app_.state.strCurrentProject);
     } else if (answer == platform::vbNo) {
-      app_.ui().endProcess(0);
+      EndProgram("frmMain\\Form_Unload");
     }
   });
 }

@@ -29,15 +29,16 @@ void frmMain::SaveTemplateFiles(const std::string& arguments) {
   const std::string& appPath = app_.state.AppPath;
   const std::string root = appPath.substr(0, appPath.rfind('/') + 1);
 
+  const std::string& listText = fields.at(1);
+  const std::string stem = root + "flash/timages/" + templateFileStem(fields.at(2));
   const std::string list = root + "XML/en-US/LTemplate_XML.xml";
   const std::string listTwin = root + "XML/en-US/LTemplate_XML.txt";
-  // The twin is written first and copied over the list, so a text that cannot be stored leaves the
-  // user's old list in place.
-  platform::writeAnsiFile(listTwin, fields.at(1));
-  platform::copyFile(listTwin, list, true);
-
-  const std::string stem = root + "flash/timages/" + templateFileStem(fields.at(2));
+  // The template's own file first and the list last, so the list never names a template whose file
+  // could not be written. The list's twin is copied over it, so a text that cannot be stored leaves
+  // the user's old list in place.
   platform::writeAnsiFile(stem + ".lst", fields.at(0));
+  platform::writeAnsiFile(listTwin, listText);
+  platform::copyFile(listTwin, list, true);
 
   CallFromSaveAsTemplate = true;
   app_.state.strPublishTarget = stem + ".jpg";

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,22 +51,31 @@ std::string linkTarget(const std::string& path) {
   failWith(ELOOP);
 }
 
-// A fresh twin beside the target, created by us alone (never an existing file).
-int createTwin(const std::string& target, std::string& twin) {
+// A fresh file beside the target, created by us alone (never an existing file). Its name is short
+// whatever the target's length (a long name plus a suffix would pass the system's limit), and holds
+// this process's id, so two programs saving into one folder never meet on it.
+int createBeside(const std::string& folder, const char* kind, std::string& name) {
+  const std::string prefix = (folder.empty() ? "" : folder + "/") + ".emblemora-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    twin = target + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    int fd = ::open(twin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = prefix + std::to_string(attempt) + kind;
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST || attempt > 1000) failWith(errno);
   }
 }
 
-// The twin takes the replaced file's owner (where we may give it) and mode.
-void takeOverAttributes(int fd, const struct stat& existing) {
+// The twin takes the replaced file's owner and group (where we may give them) and mode. Answers
+// whether the twin now has the owner and group the file had.
+bool takeOverAttributes(int fd, const struct stat& existing) {
   if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
     [[maybe_unused]] int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    // Not the owner's: a member of the file's group may still give the twin that group.
+    if (ignored != 0) ignored = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
   }
   if (::fchmod(fd, existing.st_mode & 07777) != 0) failWith(errno);
+  struct stat twin {};
+  if (::fstat(fd, &twin) != 0) failWith(errno);
+  return twin.st_uid == existing.st_uid && twin.st_gid == existing.st_gid;
 }
 
 void syncFolder(const std::string& folder) {
@@ -72,6 +83,74 @@ void syncFolder(const std::string& folder) {
   if (fd < 0) return;  // the rename is done; only its durability is left to the system
   ::fsync(fd);
   ::close(fd);
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      failWith(errno);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// Makes `to` hold exactly the bytes of `from`, and puts them on disk.
+void copyContent(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) failWith(errno);
+  char buffer[64 * 1024];
+  off_t size = 0;
+  while (true) {
+    ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failWith(errno);
+    if (got == 0) break;
+    writeAll(to, buffer, static_cast<std::size_t>(got));
+    size += got;
+  }
+  if (::ftruncate(to, size) != 0 || ::fsync(to) != 0) failWith(errno);
+}
+
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The new bytes (in `twin`) go into the file itself, so it keeps its owner, group and other names.
+// A synced copy of the old bytes lies beside it until the new ones are on disk: a crash at any moment
+// leaves the old content in the file or beside it, or the new content in the file.
+void writeInPlace(const std::string& target, const struct stat& existing, const std::string& folder, int twin) {
+  Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
+  if (file.fd < 0) failWith(errno);
+  struct stat opened {};
+  if (::fstat(file.fd, &opened) != 0) failWith(errno);
+  // Another file took the name meanwhile: that one is not ours to write.
+  if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) throw VbError(vbPathFileAccessError);
+
+  std::string backupName;
+  Descriptor backup{createBeside(folder, ".old", backupName)};
+  try {
+    takeOverAttributes(backup.fd, existing);
+    copyContent(file.fd, backup.fd);
+    syncFolder(folder);
+  } catch (...) {
+    ::unlink(backupName.c_str());
+    throw;
+  }
+  try {
+    copyContent(twin, file.fd);
+  } catch (...) {
+    // The file is half written: the old bytes go back; should even that fail, they stay beside it.
+    copyContent(backup.fd, file.fd);
+    ::unlink(backupName.c_str());
+    throw;
+  }
+  ::unlink(backupName.c_str());
 }
 
 // What a write makes of the entry at its path.
@@ -98,37 +177,32 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failWith(errno);
 
   std::string twin;
-  int fd = createTwin(target, twin);
+  int fd = createBeside(folder, ".new", twin);
   try {
+    // A rename would give the file the saver's owner or group, or part it from its other names.
+    bool inPlace = false;
     if (replacing) {
-      takeOverAttributes(fd, existing);
+      inPlace = !takeOverAttributes(fd, existing) || existing.st_nlink > 1;
     } else if (newFileMode && ::fchmod(fd, *newFileMode) != 0) {
       failWith(errno);
     }
     fill(fd);
     if (::fsync(fd) != 0) failWith(errno);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) failWith(errno);
-    if (::rename(twin.c_str(), target.c_str()) != 0) failWith(errno);
+    if (inPlace) {
+      writeInPlace(target, existing, folder, fd);
+      ::close(std::exchange(fd, -1));
+      ::unlink(twin.c_str());
+    } else {
+      int closed = ::close(std::exchange(fd, -1));
+      if (closed != 0) failWith(errno);
+      if (::rename(twin.c_str(), target.c_str()) != 0) failWith(errno);
+    }
   } catch (...) {
     if (fd >= 0) ::close(fd);
     ::unlink(twin.c_str());
     throw;
   }
   syncFolder(folder);
-}
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      failWith(errno);
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
 }
 
 // Writes all that is left to read of `source` to the twin.
@@ -147,7 +221,7 @@ std::function<void(int fd)> contentOf(int source) {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, const std::string& bytes) {
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
   replaceFile(path, [&](int fd) { writeAll(fd, bytes.data(), bytes.size()); });
 }
 
@@ -173,6 +247,7 @@ void copyFile(const std::string& from, const std::string& to, bool overwrite) {
 void writeNewFile(const std::string& path, const std::string& bytes) {
   replaceFile(path, [&](int fd) { writeAll(fd, bytes.data(), bytes.size()); }, std::nullopt, AtPath::kNewFile);
 }
+
 
 void copyToNewFile(const std::string& from, const std::string& to) {
   requireValidPath(from);

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,11 @@ void deleteFolder(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
   if (ec) fail(ec);
+}
+
+bool removeFolderIfEmpty(const std::string& path) {
+  requireValidPath(path);
+  return folderExists(path) && ::rmdir(path.c_str()) == 0;
 }
 
 void deleteFile(const std::string& path) {

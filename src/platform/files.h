@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,8 @@ bool folderExists(const std::string& path);
 void createFolder(const std::string& path);  // the parent must exist (error 76 otherwise); exists: error 58
 void createFolders(const std::string& path);  // every missing level
 void deleteFolder(const std::string& path);   // with all its contents; missing: error 76
+// Removes a folder that holds nothing; false (and nothing removed) when it is missing or holds anything.
+bool removeFolderIfEmpty(const std::string& path);
 void deleteFile(const std::string& path);     // missing: error 53
 // Copies one file; an existing target is replaced only when `overwrite` (error 58 otherwise), and
 // then as writeFileAtomically replaces it.
@@ -30,11 +33,14 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // Every operation here refuses such a path before any system call; the two tests answer False.
 void requireValidPath(const std::string& path);
 
-// The one way every writer replaces a file's content. The bytes go to a twin in the target's folder,
-// reach the disk, and only then is the twin renamed over the target, so an existing file is never left
-// half-written. A symbolic link is followed (its target gets the bytes, the link stays a link); an
-// existing file keeps its mode; a file the user may not write is left as it was (error 70).
-void writeFileAtomically(const std::string& path, const std::string& bytes);
+// The one way every writer replaces a file's content. The bytes go to a twin (a short name of its
+// own) in the target's folder, reach the disk, and only then is the twin renamed over the target, so
+// an existing file is never left half-written. A symbolic link is followed (its target gets the bytes,
+// the link stays a link); an existing file keeps its mode; a file the user may not write is left as it
+// was (error 70). A file whose owner or group the twin cannot take, or that has other names (hard
+// links), is written in place instead, with a synced copy of its old bytes beside it until the new
+// ones are on disk.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
 // Puts a copy of `from` (a file, not read through a link) at `to` as a new file of the user: the
 // umask's mode and the user as owner, whatever lay there. Written the same safe way, except that the
 // entry at `to` is replaced, a symbolic link too, and nothing there is ever written through: the way

@@ -1,5 +1,8 @@
 #include "platform/form.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ui.h"
@@ -98,6 +101,7 @@ void Form::load() {
   controls_.clear();
   movies_.clear();
   caption_ = designCaption_;
+  focused_.clear();
   enabled_ = true;
   shownSinceLoad_ = false;
   Design();
@@ -134,6 +138,46 @@ void Form::unload() {
   Form_Unload(cancel);
   if (cancel != 0) return;
   closeWindow();
+}
+
+void Form::keyPress(int keyAscii) {
+  constexpr int kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32;
+  if (keyAscii == kTab) return moveFocus(true);
+  if (keyAscii == kEscape && escapeCloses) return requestClose();
+  auto focused = controls_.find(focused_);
+  if (focused != controls_.end() && reachedByTab(*focused->second)) {
+    Control& control = *focused->second;
+    const bool typed = control.kind() == ControlKind::TextBox;  // a text box takes Space as a letter
+    if ((keyAscii == kSpace && !typed) || (keyAscii == kEnter && control.tabStop)) return control.click();
+  }
+  Form_KeyPress(keyAscii);
+}
+
+bool Form::reachedByTab(const Control& control) const {
+  const bool reachable = control.tabStop || control.kind() == ControlKind::OptionButton ||
+                         control.kind() == ControlKind::CheckBox || control.kind() == ControlKind::TextBox;
+  return reachable && control.visible() && control.enabled();
+}
+
+// The keyboard goes round the reachable controls in the order the design added them.
+void Form::moveFocus(bool forward) {
+  std::vector<const Control*> order;
+  for (const auto& [name, control] : controls_) {
+    if (reachedByTab(*control)) order.push_back(control.get());
+  }
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(),
+            [](const Control* a, const Control* b) { return a->designOrder() < b->designOrder(); });
+  auto at = std::find_if(order.begin(), order.end(), [this](const Control* c) { return c->name() == focused_; });
+  std::size_t next = 0;
+  if (at == order.end()) {
+    next = forward ? 0 : order.size() - 1;
+  } else {
+    const std::size_t here = static_cast<std::size_t>(at - order.begin());
+    next = forward ? (here + 1) % order.size() : (here + order.size() - 1) % order.size();
+  }
+  focused_ = order[next]->name();
+  notifyChanged();
 }
 
 void Form::closeWindow() {

@@ -61,6 +61,9 @@ class Control {
   double fontSize = 0;          // points; 0 keeps the usual size
   std::uint32_t foreColor = 0;  // text colour as 0xBBGGRR, like the form's backColor; 0 keeps the usual
   MouseIcon mouseIcon;
+  // A label or picture that acts as a push button: the Tab key reaches it, Space and Enter click it.
+  // Option buttons, check boxes and text boxes are reached by Tab without it.
+  bool tabStop = false;
   // Controls are stacked in the order the design adds them: a later one lies in front.
   int designOrder() const { return designOrder_; }
 
@@ -130,8 +133,14 @@ class Form {
   void unload();
   // As the user: the window's own close command.
   void requestClose() { unload(); }
-  // As the user: a key press with this character code.
-  void keyPress(int keyAscii) { Form_KeyPress(keyAscii); }
+  // As the user: a key press with this character code. Tab (9) moves the keyboard to the next
+  // control it reaches (tabBack: the one before); Space (32) clicks the control that has the
+  // keyboard, and so does Enter (13) on a push button; Escape (27) closes a window that
+  // escapeCloses. Every other key goes to Form_KeyPress.
+  void keyPress(int keyAscii);
+  void tabBack() { moveFocus(false); }
+  // The control that has the keyboard: "" while none has it (a load starts with none).
+  const std::string& focusedControl() const { return focused_; }
   // As the user or the window manager: a new outer size or state, followed by the resize event.
   void userResize(int widthTwips, int heightTwips, int state = kWindowNormal);
 
@@ -168,6 +177,9 @@ class Form {
   FlashControl& movie(const std::string& name);
   const std::map<std::string, std::unique_ptr<Control>>& controls() const { return controls_; }
 
+  // Escape closes the window as its close button does (dialogs and boxes; not the main window).
+  bool escapeCloses = false;
+
   // The menu bar the window carries, if any (the backend draws it above the client area).
   MenuControl* menuBar = nullptr;
 
@@ -191,9 +203,11 @@ class Form {
  private:
   friend class Ui;
   void closeWindow();
+  void moveFocus(bool forward);
+  bool reachedByTab(const Control& control) const;
 
   Ui& ui_;
-  std::string name_, caption_, designCaption_, picture_;
+  std::string name_, caption_, designCaption_, picture_, focused_;
   bool loaded_ = false, shownSinceLoad_ = false, visible_ = false, modal_ = false, enabled_ = true, controlBox_ = true;
   Form* owner_ = nullptr;
   int width_ = 6000, height_ = 4000, left_ = 0, top_ = 0, windowState_ = kWindowNormal;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -141,6 +142,8 @@ std::optional<ChildProcess> startProcess(const std::string& commandLine, const P
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
+  // The child changes folder, never the program: its relative paths stay the user's.
+  if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
   pid_t pid = 0;
   int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -168,8 +171,14 @@ std::string currentDirectory() {
   return ec ? "" : path.string();
 }
 
-void setCurrentDirectory(const std::string& path) {
-  if (::chdir(path.c_str()) != 0) throw VbError(vbPathNotFound);
+std::string absoluteCommandLine(const std::string& commandLine, const std::string& startFolder) {
+  const std::size_t pathStart = !commandLine.empty() && commandLine.front() == '"' ? 1 : 0;
+  std::string_view path = std::string_view(commandLine).substr(pathStart);
+  if (path.empty() || path.front() == '/' || startFolder.empty()) return commandLine;
+  while (path.substr(0, 2) == "./") path.remove_prefix(2);
+  std::string folder = startFolder;
+  if (folder.back() != '/') folder += '/';
+  return commandLine.substr(0, pathStart) + folder + std::string(path);
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ std::string quotePath(const std::string& path);
 struct ProcessOptions {
   bool hidden = true;         // no window: standard input and output go to /dev/null
   bool highPriority = false;  // raised scheduling priority where the user may raise it
+  // The child's own current folder ("": the program's). The program's own never changes.
+  std::string workingFolder;
 };
 
 // A started child. Copies share it. Letting the last copy go does not stop the child; a child nobody
@@ -50,6 +52,9 @@ std::optional<ChildProcess> startProcess(const std::string& commandLine, const P
 std::vector<std::string> runningProcessNames();
 
 std::string currentDirectory();
-void setCurrentDirectory(const std::string& path);  // missing folder: error 76
+
+// The command line (one project path, perhaps in double quotes) with a relative path made absolute
+// against `startFolder`, the folder the program was started from. Read once, before anything runs.
+std::string absoluteCommandLine(const std::string& commandLine, const std::string& startFolder);
 
 }  // namespace platform

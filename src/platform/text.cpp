@@ -1,14 +1,34 @@
 #include "platform/text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/errors.h"
 
 namespace platform {
+namespace {
+
+// Numbers are read and written with a point, whatever the user's locale: the editor, the stored files
+// and the tools all mean "12.5" by 12.5. Nothing when the whole text is not one decimal number.
+std::optional<double> parseDecimal(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string formatted(double value, std::chars_format format, int precision) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
 
 std::vector<std::string> splitFields(std::string_view text, std::string_view separator) {
   std::vector<std::string> fields;
@@ -119,7 +139,7 @@ double val(std::string_view text) {
       break;
     }
   }
-  return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
+  return parseDecimal(digits).value_or(0.0);  // a sign or point alone is 0
 }
 
 std::string numberText(long long value) { return std::to_string(value); }
@@ -129,10 +149,9 @@ double toDouble(std::string_view text) {
   if (number.empty() || number.find_first_not_of("0123456789+-.eE") != std::string::npos) {
     throw VbError(vbTypeMismatch);
   }
-  char* end = nullptr;
-  double value = std::strtod(number.c_str(), &end);
-  if (end != number.c_str() + number.size() || !std::isfinite(value)) throw VbError(vbTypeMismatch);
-  return value;
+  const std::optional<double> value = parseDecimal(number);
+  if (!value || !std::isfinite(*value)) throw VbError(vbTypeMismatch);
+  return *value;
 }
 
 std::int16_t toInteger(std::string_view text) {
@@ -142,16 +161,13 @@ std::int16_t toInteger(std::string_view text) {
 }
 
 std::string generalNumberText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
+  std::string text = formatted(value, std::chars_format::general, 15);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // "1E-05", "INF"
   return text == "-0" ? "0" : text;
 }
 
 std::string decimalText(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
+  std::string text = formatted(value, std::chars_format::fixed, decimals);
   if (text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

@@ -28,14 +28,59 @@ std::vector<XmlNode> select(const pugi::xml_node& from, const std::string& xpath
   return nodes;
 }
 
-void collectText(const pugi::xml_node& node, std::string& out) {
-  for (auto child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      out += child.value();
-    } else if (child.type() == pugi::node_element) {
-      collectText(child, out);
+// The walks below climb back through parents instead of recursing: a file chooses how deep its
+// elements nest, and must not choose how deep the program's stack goes.
+
+void collectText(const pugi::xml_node& root, std::string& out) {
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) out += node.value();
+    if (node.type() == pugi::node_element && node.first_child()) {
+      node = node.first_child();
+      continue;
     }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) return;
+    node = node.next_sibling();
   }
+}
+
+// Removes `node` with everything below it, leaves first: the parser's own removal descends into
+// every level at once.
+void removeSubtree(pugi::xml_node node) {
+  pugi::xml_node at = node;
+  while (true) {
+    while (at.last_child()) at = at.last_child();
+    const bool last = at == node;
+    pugi::xml_node parent = at.parent();
+    parent.remove_child(at);
+    if (last) return;
+    at = parent;
+  }
+}
+
+// Deeper than any document the program keeps: such a file is damaged.
+constexpr int kMaxDepth = 1000;
+// Larger than any document the program reads: such a file is damaged.
+constexpr long long kMaxReadBytes = 64LL * 1024 * 1024;
+
+bool deeperThan(const pugi::xml_node& root, int limit) {
+  int depth = 0;
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (node == root) return false;
+    node = node.next_sibling();
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,7 +118,7 @@ std::string XmlNode::text() const {
 
 void XmlNode::setText(const std::string& text) {
   if (isNull()) throw VbError(vbObjectVariableNotSet);
-  while (node_->first_child()) node_->remove_child(node_->first_child());
+  while (node_->first_child()) removeSubtree(node_->first_child());
   node_->append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
@@ -133,7 +178,7 @@ XmlNode XmlNode::replaceWithCopy(const XmlNode& source) {
   if (!parent) throw VbError(vbInvalidProcedureCall, "The node has no parent");
   pugi::xml_node copy = parent.insert_copy_before(*source.node_, *node_);
   if (!copy) throw VbError(vbInvalidProcedureCall, "The node cannot take this child");
-  parent.remove_child(*node_);
+  removeSubtree(*node_);
   *node_ = copy;
   return XmlNode(copy);
 }
@@ -145,7 +190,7 @@ XmlNode XmlNode::appendElement(const std::string& name) {
 
 void XmlNode::remove() {
   if (isNull()) throw VbError(vbObjectVariableNotSet);
-  node_->parent().remove_child(*node_);
+  removeSubtree(*node_);
   *node_ = pugi::xml_node();
 }
 
@@ -168,7 +213,7 @@ bool XmlDocument::parse(const std::string& text, bool detectEncoding) {
                                                         : pugi::parse_default | pugi::parse_declaration;
   const pugi::xml_encoding encoding = detectEncoding ? pugi::encoding_auto : pugi::encoding_utf8;
   pugi::xml_parse_result result = doc_->load_buffer(text.data(), text.size(), options, encoding);
-  if (!result || !doc_->document_element()) {
+  if (!result || !doc_->document_element() || deeperThan(*doc_, kMaxDepth)) {
     doc_->reset();
     return false;
   }
@@ -177,7 +222,7 @@ bool XmlDocument::parse(const std::string& text, bool detectEncoding) {
 
 bool XmlDocument::load(const std::string& path) {
   doc_->reset();
-  if (!fileExists(path)) return false;
+  if (!fileExists(path) || fileLength(path) > kMaxReadBytes) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
@@ -69,7 +70,8 @@ class XmlDocument {
 
   // Replace the content; false (document left empty) when the file is missing or malformed. A file
   // is read in the encoding its declaration names; a text is UTF-8, and one holding a NUL character
-  // is not well-formed.
+  // is not well-formed. A document nested deeper than 1000 levels, or a file over 64 MiB, is no
+  // document the program keeps: it counts as malformed.
   bool load(const std::string& path);
   bool loadXML(const std::string& text);
   // Writes the document in the encoding its declaration names (writeFileAtomically): failures throw,
@@ -90,6 +92,14 @@ class XmlDocument {
   XmlKeep keep_;
   std::unique_ptr<pugi::xml_document> doc_;
 };
+
+// Writes an XML text the program keeps without reading it (a project) exactly as it was written:
+// references, entities and line ends stay as they are. The text is checked first: one that is not
+// well-formed writes nothing (error 5). Bytes in the encoding the declaration names, as save does.
+void writeXmlText(const std::string& path, std::string_view utf8Text);
+// Whether a UTF-8 text is one well-formed XML document (one root element, tags that close in order,
+// quoted attributes, nothing but comments and processing instructions around the root, no NUL).
+bool isWellFormedXml(std::string_view text);
 
 std::string base64Encode(const std::string& bytes);
 // Decodes Base64 text, skipping white space; invalid text throws error 5.

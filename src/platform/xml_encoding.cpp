@@ -208,9 +208,11 @@ std::optional<std::string> decodeDeclaredEncoding(const std::string& bytes) {
   return text;
 }
 
-std::string encodeDeclaredEncoding(const std::string& utf8Document) {
+bool declaredEncodingIsUtf8(std::string_view document) { return isUtf8(declaredEncoding(document)); }
+
+std::string encodeDeclaredEncoding(std::string_view utf8Document) {
   const std::string encoding = declaredEncoding(utf8Document);
-  if (isUtf8(encoding)) return utf8Document;
+  if (isUtf8(encoding)) return std::string(utf8Document);
   Converter encoder(encoding, "UTF-8");
   if (!encoder.valid()) throw VbError(vbInvalidProcedureCall, "The declared encoding \"" + encoding + "\" is unknown");
   std::string bytes;

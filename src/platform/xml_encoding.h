@@ -19,6 +19,8 @@ std::optional<std::string> decodeDeclaredEncoding(const std::string& bytes);
 // one). A character that encoding cannot hold is written as a character reference where XML allows
 // one (text and attribute values); anywhere else (names, comments, CDATA, processing instructions,
 // DOCTYPE) it makes the document unwritable: error 5. An encoding the system does not know: error 5.
-std::string encodeDeclaredEncoding(const std::string& utf8Document);
+std::string encodeDeclaredEncoding(std::string_view utf8Document);
+// Whether the document is stored as it is: its declaration names UTF-8, or it has none.
+bool declaredEncodingIsUtf8(std::string_view document);
 
 }  // namespace platform

@@ -95,18 +95,21 @@ void frmSaveLogo::CreateImage() {
 
 std::string frmSaveLogo::cropCommand(const std::string& geometry) {
   return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -crop " + geometry + " " +
-         platform::quotePath(printedEpsPath()) + " " + platform::quotePath(targetPath());
+         platform::quotePath(printedEpsPath()) + " " + platform::quotePath(platform::magickOutputName(targetPath()));
 }
 
 // With administrator rights convert is awaited; without, it is only started and given a fixed time.
+// It runs in the print's folder, where it finds the print by its literal name.
 void frmSaveLogo::runConvert(const std::string& commandLine, bool hidden) {
+  const std::string printFolder = platform::parentFolder(printedEpsPath());
   if (app_.state.bolAdminRights) {
     bool flag = true;
-    mdlPublishImage::RunAndWait(app_, commandLine, app_.state.AppPath, flag, platform::kSwHide, kHighPriorityClass);
+    mdlPublishImage::RunAndWait(app_, commandLine, printFolder, flag, platform::kSwHide, kHighPriorityClass);
     return;
   }
   platform::ProcessOptions options;
   options.hidden = hidden;
+  options.workingFolder = printFolder;
   platform::startProcess(commandLine, options);
   app_.ui().sleep(kUnawaitedConvertMs);
 }

@@ -24,7 +24,9 @@ std::string transparentOption(int index) { return "transparent(" + std::to_strin
 
 }  // namespace
 
-frmSaveLogo::frmSaveLogo(App& app) : Form(app.ui(), "frmSaveLogo", "Emblemora  "), app_(app) {}
+frmSaveLogo::frmSaveLogo(App& app) : Form(app.ui(), "frmSaveLogo", "Emblemora  "), app_(app) {
+  escapeCloses = true;
+}
 
 void frmSaveLogo::Design() {
   setDesignSize(6750, 4740);
@@ -40,10 +42,12 @@ void frmSaveLogo::Design() {
       place(addControl("lblPublish", platform::ControlKind::Label, "Publish"), 2040, 4200, 1200, 360);
   publish.mouseIcon = handPointer(app_);
   publish.onClick = [this] { lblPublish_Click(); };
+  publish.tabStop = true;
   platform::Control& cancel =
       place(addControl("lblCancel", platform::ControlKind::Label, "Cancel"), 3480, 4200, 1200, 360);
   cancel.mouseIcon = handPointer(app_);
   cancel.onClick = [this] { imgCancel_Click(); };
+  cancel.tabStop = true;
   addTimer("Timer1", 10, false).onTick = [this] { Timer1_Timer(); };
 }
 

@@ -3,6 +3,7 @@
 #include "common/process_runner.h"
 #include "mainwindow/frm_main.h"
 #include "platform/files.h"
+#include "platform/image_magick.h"
 #include "platform/process.h"
 #include "publishing/frm_save_logo.h"
 
@@ -16,8 +17,9 @@ constexpr std::int32_t kHighPriority = 128;
 // the current directory: that is wherever the program was started from, and may hold the user's files.
 constexpr const char* kTiffIntermediate = "/bin/temp.bmp";
 
+// convert takes the target's name literally only with every "%" doubled.
 std::string pair(const std::string& source, const std::string& target) {
-  return platform::quotePath(source) + " " + platform::quotePath(target);
+  return platform::quotePath(source) + " " + platform::quotePath(platform::magickOutputName(target));
 }
 
 // A missing source converts nothing and is no failure.
@@ -25,11 +27,12 @@ bool sourceMissing(const std::string& source) { return !platform::fileExists(sou
 
 }  // namespace
 
-// Runs convert with the given argument text, waiting for it; the exit code is not looked at.
-bool frmMain::runConvert(const std::string& arguments) {
+// Runs convert with the given argument text, waiting for it; the exit code is not looked at. It runs in
+// the source's folder: there convert finds a source named with "[...]" by its literal name.
+bool frmMain::runConvert(const std::string& arguments, const std::string& source) {
   const std::string commandLine = platform::quotePath(app_.state.AppPath + "/bin/convert") + " " + arguments;
   bool wait = true;
-  mdlPublishImage::RunAndWait(app_, commandLine, app_.state.AppPath, wait, kHidden, kHighPriority);
+  mdlPublishImage::RunAndWait(app_, commandLine, platform::parentFolder(source), wait, kHidden, kHighPriority);
   return true;
 }
 
@@ -43,25 +46,25 @@ bool frmMain::ConvertImageWithSize(std::string& target, std::string& source) {
   }
   // A template thumbnail has one fixed size, whatever the dialog says.
   if (CallFromSaveAsTemplate) option = " -resize 200x129! ";
-  return runConvert(option + pair(source, target));
+  return runConvert(option + pair(source, target), source);
 }
 
 bool frmMain::ConvertToJpg(std::string& target, std::string& source) {
   if (sourceMissing(source)) return true;
   // The quality comes from the editor: quoted, it stays one argument whatever it holds.
-  return runConvert(" -quality " + platform::quotePath(strJpegQuality) + " " + pair(source, target));
+  return runConvert(" -quality " + platform::quotePath(strJpegQuality) + " " + pair(source, target), source);
 }
 
 bool frmMain::ConvertToTiff(std::string& target, std::string& source) {
   if (sourceMissing(source)) return true;
   const std::string intermediate = app_.state.AppPath + kTiffIntermediate;
-  runConvert(pair(source, intermediate));
-  return runConvert(pair(intermediate, target));
+  runConvert(pair(source, intermediate), source);
+  return runConvert(pair(intermediate, target), intermediate);
 }
 
 // convert takes the output format from the target's extension.
 bool frmMain::convertPlain(const std::string& target, const std::string& source) {
-  return sourceMissing(source) || runConvert(pair(source, target));
+  return sourceMissing(source) || runConvert(pair(source, target), source);
 }
 bool frmMain::ConvertToTransparentGif(std::string& target, std::string& source) { return convertPlain(target, source); }
 bool frmMain::ConvertToBmp(std::string& target, std::string& source) { return convertPlain(target, source); }

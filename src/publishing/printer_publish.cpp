@@ -1,5 +1,6 @@
 // The printer publish: the virtual printer made the default, the target asked for, the format's word
 // sent to the editor, which prints; the busy window waits until a publish path ends it.
+#include <algorithm>
 #include "common/busy_windows.h"
 #include "common/error_log.h"
 #include "common/language.h"
@@ -166,6 +167,11 @@ void frmSaveLogo::startPrinting() {
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
   m_bolPrintTaken = false;
+  // The print lands in the working folder: the program's end removes it again.
+  std::vector<std::string>& prints = app_.state.tmpEpsNames;
+  if (!app_.state.bolAdminRights && std::find(prints.begin(), prints.end(), m_strEpsName) == prints.end()) {
+    prints.push_back(m_strEpsName);
+  }
   m_bolPrinting = true;
   app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
 }

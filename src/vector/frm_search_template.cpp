@@ -42,7 +42,9 @@ platform::Control& verdana(platform::Control& control) {
 
 }  // namespace
 
-frmSearchTemplate::frmSearchTemplate(App& app) : Form(app.ui(), "frmSearchTemplate", "Emblemora   "), app_(app) {}
+frmSearchTemplate::frmSearchTemplate(App& app) : Form(app.ui(), "frmSearchTemplate", "Emblemora   "), app_(app) {
+  escapeCloses = true;
+}
 
 frmMain& frmSearchTemplate::frmParent() { return parent_ ? *parent_ : app_.get<frmMain>(); }
 
@@ -62,6 +64,7 @@ void frmSearchTemplate::Design() {
   startNew.foreColor = 0x800000;  // dark blue, RGB(0,0,128) as 0xBBGGRR
   startNew.mouseIcon = hand;
   startNew.onClick = [this] { lblStartNewLogo_Click(); };
+  startNew.tabStop = true;
   verdana(place(addControl("lblResultsShowing", ControlKind::Label, "Showing Templates from 10 to 20 of 20"), 7515, 420,
                 3390, 195));
 
@@ -70,11 +73,13 @@ void frmSearchTemplate::Design() {
   previous.toolTipText = "Previous";
   previous.mouseIcon = hand;
   previous.onClick = [this] { imgPrev_Click(); };
+  previous.tabStop = true;
   platform::Control& next = place(addControl("imgNext", ControlKind::Image), 11385, 420, 255, 255);
   next.setPicture(storedPicture(app_, "template_next.bmp"));
   next.toolTipText = "Next";
   next.mouseIcon = hand;
   next.onClick = [this] { imgNext_Click(); };
+  next.tabStop = true;
 
   for (int index = 1; index <= kThumbnails; ++index) {
     platform::Control& picture = place(addControl(thumbnailName(index), ControlKind::Image),
@@ -82,6 +87,7 @@ void frmSearchTemplate::Design() {
     picture.setVisible(false);
     picture.stretch = true;
     picture.onClick = [this, index] { imgTemplate_Click(index); };
+    picture.tabStop = true;
   }
   // Added after the thumbnails, so it lies in front of them.
   platform::Control& selection = place(addControl("imgSelection", ControlKind::Image), 405, 720, 3705, 2370);

@@ -7,6 +7,7 @@
 #include "common/error_log.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/image_magick.h"
 #include "platform/process.h"
 #include "vector/rendered_picture.h"
 #include "vector/svg_tool_commands.h"
@@ -54,9 +55,12 @@ void waitInBusyWindow(App& app, platform::ChildProcess& tool, std::int16_t secon
 // ImageMagick's object interface converting one picture file into another, as its convert program
 // does: the output's type follows its name. The result is not examined.
 void imageMagickConvert(App& app, const std::string& input, const std::string& output) {
+  platform::ProcessOptions options;
+  options.workingFolder = platform::parentFolder(input);  // where convert finds the input by its literal name
   std::optional<platform::ChildProcess> convert = platform::startProcess(
       platform::quotePath(app.state.AppPath + "/bin/convert") + " " + platform::quotePath(input) + " " +
-      platform::quotePath(output));
+          platform::quotePath(platform::magickOutputName(output)),
+      options);
   if (!convert) throw platform::VbError(platform::vbCantCreateObject);
   convert->wait();
 }

@@ -13,7 +13,7 @@ using namespace emblemora;
 
 namespace {
 
-constexpr int kEnter = 13, kEscape = 27;
+constexpr int kTab = 9, kEnter = 13, kEscape = 27, kSpace = 32;
 
 // A window that asks, standing in for the callers' windows.
 class frmCaller : public platform::Form {
@@ -74,26 +74,31 @@ TEST_F(MessageBoxTest, AlertOkAnswersOneAfterTheBoxClosedAndClearsTheFlag) {
   EXPECT_EQ(ui().shownForms.back(), "frmAlert (modal) owned by frmMain");
 }
 
-TEST_F(MessageBoxTest, YesNoAndYesNoCancelAnswerByButtonAndEnter) {
+TEST_F(MessageBoxTest, YesNoAndYesNoCancelAnswerByButtonAndByKeyboard) {
   struct Case {
     const char* box;
     std::function<void(platform::Form&)> user;
     int answer;  // MessageBoxYN: 1 true, 0 false; MessageBoxYNCancel: the answer byte
   };
   auto click = [](const char* button) { return [button](platform::Form& form) { form.control(button).click(); }; };
-  auto press = [](int key) { return [key](platform::Form& form) { form.keyPress(key); }; };
-  // Escape does nothing: the box stays open until a button closes it.
-  auto escapeThenNo = [](platform::Form& form) {
-    form.keyPress(kEscape);
-    EXPECT_TRUE(form.visible());
-    form.control("cmdNo").click();
+  // Keys pressed one after the other; Tab goes round the buttons from the first.
+  auto press = [](std::vector<int> keys) {
+    return [keys](platform::Form& form) {
+      for (int key : keys) form.keyPress(key);
+    };
   };
   const std::vector<Case> cases = {
-      {"frmMessageBoxYN", click("cmdYes"), 1},  {"frmMessageBoxYN", click("cmdNo"), 0},
-      {"frmMessageBoxYN", press(kEnter), 1},    {"frmMessageBoxYN", escapeThenNo, 0},
-      {"frmMessageBoxYNC", click("cmdYes"), 1}, {"frmMessageBoxYNC", click("cmdNo"), 0},
-      {"frmMessageBoxYNC", click("cmdCancel"), 2}, {"frmMessageBoxYNC", press(kEnter), 1},
-      {"frmMessageBoxYNC", escapeThenNo, 0},
+      {"frmMessageBoxYN", click("cmdYes"), 1},
+      {"frmMessageBoxYN", click("cmdNo"), 0},
+      {"frmMessageBoxYN", press({kEnter}), 1},
+      {"frmMessageBoxYN", press({kTab, kTab, kEnter}), 0},
+      {"frmMessageBoxYN", press({kTab, kTab, kTab, kSpace}), 1},
+      {"frmMessageBoxYNC", click("cmdYes"), 1},
+      {"frmMessageBoxYNC", click("cmdNo"), 0},
+      {"frmMessageBoxYNC", click("cmdCancel"), 2},
+      {"frmMessageBoxYNC", press({kEnter}), 1},
+      {"frmMessageBoxYNC", press({kTab, kTab, kSpace}), 0},
+      {"frmMessageBoxYNC", press({kTab, kTab, kTab, kEnter}), 2},
   };
   for (const Case& c : cases) {
     ui().whenShown(c.box, c.user);
@@ -101,8 +106,9 @@ TEST_F(MessageBoxTest, YesNoAndYesNoCancelAnswerByButtonAndEnter) {
                                                           : mdlForAll::MessageBoxYNCancel(app(), "Question?", &caller);
     EXPECT_EQ(answer, c.answer) << c.box << " case " << (&c - cases.data());
     EXPECT_EQ(ui().shownForms.back(), std::string(c.box) + " (modal) owned by frmCaller");
+    EXPECT_FALSE(app().get<frmMessageBoxYNC>().loaded());
+    EXPECT_FALSE(app().get<frmMessageBoxYN>().loaded());
   }
-  EXPECT_EQ(app().get<frmMessageBoxYN>().GetReturn(), 0);
   EXPECT_EQ(errorLog(), "");
 }
 
@@ -117,20 +123,41 @@ TEST_F(MessageBoxTest, YesNoQuestionsNeitherReadNorClearTheAlertFlag) {
   EXPECT_TRUE(app().state.bolAlertOnMain);
 }
 
-TEST_F(MessageBoxTest, ClosingTheWindowKeepsThePreviousAnswer) {
-  // First use closed by the window's close command: the initial No.
-  userCloses("frmMessageBoxYN");
-  EXPECT_FALSE(mdlForAll::MessageBoxYN(app(), "?", &caller));
-  userClicks("frmMessageBoxYN", "cmdYes");
-  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "?", &caller));
-  userCloses("frmMessageBoxYN");
-  EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "?", &caller));
+// Closed by its close button, the window manager or Escape, a box answers what loses nothing:
+// Cancel, or the Yes/No answer the asker names as the one that keeps the user's work; never the
+// answer of an earlier question.
+TEST_F(MessageBoxTest, AQuestionClosedWithoutAnAnswerLosesNothing) {
+  using Close = std::function<void(const std::string&)>;
+  const std::vector<std::pair<const char*, Close>> closes = {
+      {"close button", [this](const std::string& box) { userCloses(box); }},
+      {"Escape", [this](const std::string& box) { userPresses(box, kEscape); }},
+  };
+  for (const auto& [how, close] : closes) {
+    SCOPED_TRACE(how);
+    close("frmMessageBoxYN");
+    EXPECT_FALSE(mdlForAll::MessageBoxYN(app(), "Replace the file?", &caller));
+    userClicks("frmMessageBoxYN", "cmdYes");
+    EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "Replace the file?", &caller));
+    close("frmMessageBoxYN");
+    EXPECT_FALSE(mdlForAll::MessageBoxYN(app(), "Replace the file?", &caller)) << "the earlier Yes came back";
+    userClicks("frmMessageBoxYN", "cmdNo");
+    EXPECT_FALSE(mdlForAll::MessageBoxYN(app(), "Save first?", &caller, true));
+    close("frmMessageBoxYN");
+    EXPECT_TRUE(mdlForAll::MessageBoxYN(app(), "Save first?", &caller, true));
 
-  userClicks("frmMessageBoxYNC", "cmdCancel");
-  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
-  userCloses("frmMessageBoxYNC");
-  EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
-  EXPECT_FALSE(app().get<frmMessageBoxYNC>().loaded());
+    for (const char* earlier : {"cmdYes", "cmdNo"}) {
+      userClicks("frmMessageBoxYNC", earlier);
+      mdlForAll::MessageBoxYNCancel(app(), "?", &caller);
+      close("frmMessageBoxYNC");
+      EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "Save changes?", &caller), AnswerCancel) << "after " << earlier;
+    }
+    EXPECT_FALSE(app().get<frmMessageBoxYNC>().loaded());
+
+    ui().whenShown("frmAlert", [](platform::Form& form) { form.keyPress(kEscape); });
+    EXPECT_EQ(mdlForAll::AlertOk(app(), "Saved.", &caller), 1);
+    EXPECT_FALSE(app().get<frmAlert>().loaded());
+  }
+  EXPECT_EQ(errorLog(), "");
 }
 
 TEST_F(MessageBoxTest, ButtonsTakeTheirCaptionsFromTheCurrentLanguage) {
@@ -211,12 +238,13 @@ TEST_F(MessageBoxTest, MessagePropertyLoadsTheBoxAndGetReturnCanBeSet) {
   EXPECT_EQ(mdlForAll::MessageBoxYNCancel(app(), "?", &caller), AnswerCancel);
 }
 
-TEST_F(MessageBoxTest, TheUnusedOkCancelBoxAnswersTrueForOkAndEnter) {
+TEST_F(MessageBoxTest, TheUnusedOkCancelBoxAnswersTrueForOkAndEnterAndFalseForCancelAndEscape) {
   frmMessageBox& box = app().get<frmMessageBox>();
   for (auto [user, expected] : std::vector<std::pair<std::function<void(platform::Form&)>, bool>>{
            {[](platform::Form& f) { f.control("cmdOk").click(); }, true},
            {[](platform::Form& f) { f.control("cmdCancel").click(); }, false},
-           {[](platform::Form& f) { f.keyPress(kEnter); }, true}}) {
+           {[](platform::Form& f) { f.keyPress(kEnter); }, true},
+           {[](platform::Form& f) { f.keyPress(kEscape); }, false}}) {
     ui().whenShown("frmMessageBox", user);
     box.Message("Continue?");
     box.show(true, &caller);

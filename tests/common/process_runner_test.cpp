@@ -45,11 +45,33 @@ TEST_F(AppTest, RunAndWaitOfAMissingProgramAnswersNothingAtOnce) {
   EXPECT_EQ(ran, 0);
 }
 
-TEST_F(AppTest, RunAndWaitIgnoresFolderAndFlag) {
-  // The child runs in the caller's current directory whatever folder is passed.
+// The child runs in the folder passed; the program's own current folder never changes, so a relative
+// project path keeps naming the file the user opened.
+TEST_F(AppTest, RunAndWaitRunsTheChildInTheFolderPassedAndIgnoresTheFlag) {
+  const std::string start = platform::currentDirectory();
   std::string out = inProgram("pwd.txt");
   bool flag = true;
   RunAndWait(app(), "sh -c \"pwd > '" + out + "'\"", programFolder(), flag, kHidden, kHighPriority);
-  EXPECT_EQ(platform::readAnsiFile(out), platform::currentDirectory() + "\n");
+  EXPECT_EQ(platform::readAnsiFile(out), programFolder() + "\n");
+  EXPECT_EQ(platform::currentDirectory(), start);
+  RunAndWait(app(), "sh -c \"pwd > '" + out + "'\"", "", flag, kHidden, kHighPriority);
+  EXPECT_EQ(platform::readAnsiFile(out), start + "\n");
   EXPECT_TRUE(flag);
+}
+
+TEST(CommandLine, ARelativeProjectPathIsMadeAbsoluteAgainstTheStartFolder) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"logo.kvp", "/home/ann/logos/logo.kvp"},
+      {"./logo.kvp", "/home/ann/logos/logo.kvp"},
+      {"sub/my logo.kvp", "/home/ann/logos/sub/my logo.kvp"},
+      {"../logo.kvp", "/home/ann/logos/../logo.kvp"},
+      {"/srv/logo.kvp", "/srv/logo.kvp"},
+      {"\"logo.kvp\"", "\"/home/ann/logos/logo.kvp\""},
+      {"\"/srv/logo.kvp\"", "\"/srv/logo.kvp\""},
+      {"", ""},
+  };
+  for (const auto& [line, absolute] : cases) {
+    EXPECT_EQ(platform::absoluteCommandLine(line, "/home/ann/logos"), absolute) << line;
+    EXPECT_EQ(platform::absoluteCommandLine(line, "/home/ann/logos/"), absolute) << line;
+  }
 }

@@ -47,13 +47,36 @@ TEST_F(WorkingFolderTest, PlainUserGetsTmpEpsInTheDocumentsFolderAndLosesItOnDel
   EXPECT_FALSE(app().state.bolAdminRights);
   ASSERT_TRUE(platform::folderExists(documents() + "/tmpEPS"));
 
-  // Intermediate files, a read-only one among them, go with the folder.
+  // The prints this run made, a read-only one among them, go with the folder it made.
+  app().state.tmpEpsNames = {"logo.eps", "never printed.eps"};
   platform::writeAnsiFile(documents() + "/tmpEPS/logo.eps", "%!PS");
   std::filesystem::permissions(documents() + "/tmpEPS/logo.eps", std::filesystem::perms::owner_read);
   mdlForAll::DeleteTempFolder(app());
   EXPECT_FALSE(platform::folderExists(documents() + "/tmpEPS"));
   EXPECT_TRUE(platform::folderExists(documents()));
   EXPECT_NO_THROW(mdlForAll::DeleteTempFolder(app())) << "nothing left to delete";
+}
+
+// A "tmpEPS" the user already had is theirs: the end of the program takes only the prints it put
+// there. In a folder the program made, a file the user put there keeps the folder.
+TEST_F(WorkingFolderTest, TheEndRemovesOnlyWhatTheProgramPutThere) {
+  platform().system().specialFolders[mdlForAll::kMyDocumentsFolder] = documents();
+  platform().system().rightsAnswer = 0;
+  const std::string folder = documents() + "/tmpEPS";
+  platform::createFolders(folder);
+  platform::writeAnsiFile(folder + "/thesis.eps", "the user's own");
+  mdlForAll::SetTempFolder(app());
+  app().state.tmpEpsNames = {"logo.eps"};
+  platform::writeAnsiFile(folder + "/logo.eps", "%!PS");
+
+  mdlForAll::DeleteTempFolder(app());
+  EXPECT_EQ(platform::listFiles(folder), std::vector<std::string>{"thesis.eps"});
+
+  platform::deleteFolder(folder);
+  mdlForAll::SetTempFolder(app());
+  platform::writeAnsiFile(folder + "/notes.txt", "dropped in by the user");
+  mdlForAll::DeleteTempFolder(app());
+  EXPECT_EQ(platform::listFiles(folder), std::vector<std::string>{"notes.txt"});
 }
 
 TEST_F(WorkingFolderTest, PlainUserFallsBackToHomeThenToTheTemporaryFolder) {

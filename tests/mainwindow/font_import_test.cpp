@@ -32,7 +32,6 @@ class FontImportTest : public MainWindowTest {
                                               "'\ncp \"$2\" \"$3\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
   }
-  ~FontImportTest() override { platform::setCurrentDirectory(startFolder_); }
 
   std::string flash() const { return root() + "/flash/"; }
   std::string fonts() const { return root() + "/fonts"; }
@@ -65,8 +64,7 @@ class FontImportTest : public MainWindowTest {
     return xml.substr(at, xml.find('\'', at) - at);
   }
 
- private:
-  std::string startFolder_ = platform::currentDirectory();
+  const std::string startFolder_ = platform::currentDirectory();
 };
 
 TEST_F(FontImportTest, ImportBuildsBothMoviesWithSwfmillAndStoresTheUserFontList) {
@@ -93,7 +91,9 @@ TEST_F(FontImportTest, ImportBuildsBothMoviesWithSwfmillAndStoresTheUserFontList
   EXPECT_EQ(bytes(flash() + "DejaVu Sans.swf"), library);
   EXPECT_TRUE(platform::fileExists(flash() + "DejaVu Sans_lib.swf"));
   EXPECT_EQ(platform::readAnsiFile(root() + "/datasrc/Font_user.xml"), list);
-  EXPECT_EQ(platform::currentDirectory(), root() + "/flash");
+  // swfmill ran in the flash folder; the program's own folder is still the one it started in, so a
+  // project opened with a relative path is saved where it was opened.
+  EXPECT_EQ(platform::currentDirectory(), startFolder_);
 }
 
 TEST_F(FontImportTest, GlyphListHoldsEachOf339CharactersOnce) {

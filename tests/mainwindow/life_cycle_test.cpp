@@ -115,6 +115,7 @@ TEST_F(LifeCycleTest, ClosingAsksOnlyWithChangesAndNeverUnloads) {
   const std::string titled = project("titled.kvp");
 
   platform::createFolders(workFolder);
+  app().state.bolMadeTmpFolder = true;
   EXPECT_TRUE(ended([&] { main().requestClose(); }));
   EXPECT_TRUE(ui().messageBoxes.empty());
   EXPECT_FALSE(platform::folderExists(workFolder));
@@ -128,12 +129,13 @@ TEST_F(LifeCycleTest, ClosingAsksOnlyWithChangesAndNeverUnloads) {
                         Case{platform::vbCancel, false, {}}}) {
     SCOPED_TRACE(c.answer);
     platform::createFolders(workFolder);
+    app().state.bolMadeTmpFolder = true;
     editor().calls.clear();
     dirtyProject(titled);
     ui().answerMessageBox(c.answer);
     EXPECT_EQ(ended([&] { main().requestClose(); }), c.endsProcess);
     EXPECT_TRUE(main().loaded());
-    EXPECT_FALSE(platform::folderExists(workFolder));
+    EXPECT_EQ(platform::folderExists(workFolder), !c.endsProcess) << "the folder goes only with the program";
     EXPECT_EQ(sent(), c.sent);
     ASSERT_FALSE(ui().messageBoxes.empty());
     EXPECT_EQ(ui().messageBoxes.back().text, "Do you want to save changes?");

@@ -1,7 +1,9 @@
 // The editor's crop request: fields, stored names, the convert command line and its failures.
+#include <algorithm>
 #include <cstdio>
 
 #include "picture_fixture.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -112,6 +114,52 @@ TEST_F(PictureCropTest, FailedOrRefusedCropIsLoggedAndGetsNoReply) {
   EXPECT_EQ(convertRuns().size(), 1u) << "a name holding a double quote never reaches a command line";
   EXPECT_EQ(logEntries("frmMain\\SaveCropedImage"), 2);
   EXPECT_EQ(logEntries("frmMain\\skwFlash"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Names are names: what ImageMagick would read as a frame number, a property, a frame selection, a
+// format or an option reaches it as the literal file, and the editor is told the stored name.
+TEST_F(PictureCropTest, PictureNamesReachConvertAsTheLiteralFiles) {
+  const std::vector<std::string> names = {"logo%20design.png", "a%d.png",     "b%%c.png",  "frame%x.png",
+                                          "pic[0].png",        "png:x.png",   "-lead.png", "two words.png",
+                                          "it's.png",          "sel[1x1+0+0].png"};
+  setNow(2026, 12, 13, 9, 3, 4);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    makePicture(picture(name), 40, 20);
+    const std::vector<std::string> before = platform::listFiles(pictures());
+
+    const Sent reply = crop(request({"0", "0", "10", "20", name, "100"}));
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].first, "cropedimage");
+    const std::string stored = reply[0].second;  // the time's digits, then the name
+    EXPECT_EQ(stored.substr(stored.find_first_not_of("0123456789")), name);
+
+    EXPECT_EQ(pngSize(picture(stored)), std::make_pair(20, 10));
+    EXPECT_EQ(pngSize(picture(name)), std::make_pair(40, 20)) << "the source was read as another picture";
+    std::vector<std::string> after = platform::listFiles(pictures());
+    std::vector<std::string> expected = before;
+    expected.push_back(stored);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected) << "a stray file was written";
+    for (const std::string& file : after) platform::deleteFile(picture(file));
+  }
+  EXPECT_EQ(errorLog(), "");
+}
+
+// A comma locale changes nothing: the editor's numbers reach convert as it wrote them.
+TEST_F(PictureCropTest, DecimalFieldsReachConvertUnchangedUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active());
+  makePicture(picture("big.png"), 200, 100);
+  main().strImageName = "big.png";
+  crop(request({"10.5", "5.25", "40.5", "60.75", "", "50.5"}));
+  ASSERT_EQ(convertRuns().size(), 1u);
+  EXPECT_EQ(convertRuns()[0][3], "50.5%");
+  EXPECT_EQ(convertRuns()[0][5], "60.75x40.5+10.5+5.25");
 }
 
 }  // namespace

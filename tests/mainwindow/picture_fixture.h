@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "main_window_fixture.h"
+#include "platform/image_magick.h"
 #include "platform/process.h"
 #include "support/shipped_tree.h"
 
@@ -54,7 +55,8 @@ class PictureTest : public MainWindowTest {
     std::string format = platform::lcase(path.substr(path.rfind('.') + 1));
     if (format == "tif") format = "tiff";
     auto child = platform::startProcess("/usr/bin/convert -size " + std::to_string(width) + "x" +
-                                        std::to_string(height) + " xc:red " + format + ":" + platform::quotePath(path));
+                                        std::to_string(height) + " xc:red " + format + ":" +
+                                        platform::quotePath(platform::magickOutputName(path)));
     ASSERT_TRUE(child.has_value());
     ASSERT_EQ(child->wait(), 0);
   }

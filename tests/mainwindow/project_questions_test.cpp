@@ -182,31 +182,71 @@ TEST_F(ProjectQuestionsTest, RecentFileWithChangesSavesAndOpensWithoutWaiting) {
   EXPECT_FALSE(savingShown()) << "the open closes the saving window the save has just shown";
 }
 
-TEST_F(ProjectQuestionsTest, ExitFollowsTheAnswerAndAlwaysRemovesTheWorkingFolder) {
+// The working folder goes only once the end is decided: after Yes (a save) or Cancel the program goes
+// on, and its next printer publish needs the folder.
+TEST_F(ProjectQuestionsTest, ExitFollowsTheAnswerAndRemovesTheWorkingFolderOnlyWhenTheProgramEnds) {
   const std::string workFolder = root() + "/tmpEPS";
   const std::string titled = project("titled.kvp");
   struct Case {
-    const char* button;
+    const char* button;  // nullptr: the box is closed without an answer
     bool endsProcess;
     Sent sent;
   };
   for (const Case& c : {Case{"cmdYes", false, {{"show save", titled}}}, Case{"cmdNo", true, {}},
-                        Case{"cmdCancel", false, {}}}) {
-    SCOPED_TRACE(c.button);
+                        Case{"cmdCancel", false, {}}, Case{nullptr, false, {}}}) {
+    SCOPED_TRACE(c.button ? c.button : "closed");
     platform::createFolders(workFolder);
+    app().state.bolMadeTmpFolder = true;
     editor().calls.clear();
     dirtyProject(titled);
-    answerYNC(c.button);
+    if (c.button) {
+      answerYNC(c.button);
+    } else {
+      ui().whenShown("frmMessageBoxYNC", [](platform::Form& form) { form.requestClose(); });
+    }
     EXPECT_EQ(ended([&] { main().SmartMenu.click(std::string("mnuExit")); }), c.endsProcess);
-    EXPECT_EQ(boxMessages.back(), caption("msgYNCSaveChanges"));
-    EXPECT_FALSE(platform::folderExists(workFolder));
+    EXPECT_EQ(platform::folderExists(workFolder), !c.endsProcess);
     EXPECT_EQ(sent(), c.sent);
   }
   // Without changes: no question at all.
+  platform::createFolders(workFolder);
+  app().state.bolMadeTmpFolder = true;
   main().DataToSave = false;
   boxMessages.clear();
   EXPECT_TRUE(ended([&] { main().mnuExit(); }));
   EXPECT_TRUE(boxMessages.empty());
+  EXPECT_FALSE(platform::folderExists(workFolder));
+}
+
+// A question closed by its close button, the window manager or Escape loses nothing: the new project
+// waits, and a "save first?" saves.
+TEST_F(ProjectQuestionsTest, ASaveFirstQuestionClosedWithoutAnAnswerLosesNothing) {
+  const std::string titled = project("titled.kvp");
+  auto closeNext = [this](const std::string& box, bool byEscape) {
+    ui().whenShown(box, [byEscape](platform::Form& form) {
+      if (byEscape) {
+        form.keyPress(27);
+      } else {
+        form.requestClose();
+      }
+    });
+  };
+  for (bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "close button");
+    dirtyProject(titled);
+    editor().calls.clear();
+    closeNext("frmMessageBoxYNC", byEscape);
+    fire("show new");
+    EXPECT_TRUE(sent().empty()) << "the new project replaced the unsaved one";
+    EXPECT_TRUE(main().DataToSave);
+
+    const std::string other = existing("other.kvp");
+    platform().fileDialogs().answer(other);
+    closeNext("frmMessageBoxYN", byEscape);
+    answerAlert();
+    fire("show open");
+    EXPECT_EQ(sent(), (Sent{{"show save", titled}})) << "the open went ahead without the save";
+  }
 }
 
 TEST_F(ProjectQuestionsTest, TemplateOpensAsAnUntitledProjectAndIsNeverSavedOver) {

@@ -1,6 +1,7 @@
 // The road of a save: the Save command, the editor's answer, the written file, the recent list,
 // the rebuilt menu bar and the actions that waited for the save.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -253,7 +254,7 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     if (platform::folderExists(platform::parentFolder(file))) {
       EXPECT_EQ(platform::readAnsiFile(file), "OLD CONTENT");
       for (const std::string& name : platform::listFiles(platform::parentFolder(file))) {
-        EXPECT_EQ(name.find(".saving-"), std::string::npos) << "a twin was left behind";
+        EXPECT_EQ(name.find(".emblemora-"), std::string::npos) << "a twin was left behind";
       }
     }
     EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
@@ -277,6 +278,70 @@ TEST_F(SaveRoadTest, TheEditorsTextIsWrittenAsItStandsInTheEncodingItDeclares) {
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, head + "<logo>\n  <?layout grid?>\n  <text font=\"&#321;\xF3" "d&#378;\">Caf\xE9</text>\n</logo>");
   EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
+}
+
+// What the editor sent is what the project holds: entities declared in the project's own DOCTYPE,
+// character references such as a carriage return, and line ends stay as the editor wrote them.
+TEST_F(SaveRoadTest, EntitiesReferencesAndLineEndsStayAsTheEditorWroteThem) {
+  const std::string path = project("entities.kvp");
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo [<!ENTITY co \"Emblem &amp; Co\">]>\r\n"
+      "<logo name=\"a&#13;b\"><text>&co;&#13;&#10;&amp;co;\r\nline</text></logo>";
+  fire("show save", reply(path, xml));
+  EXPECT_EQ(platform::readAnsiFile(path), xml);
+  EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
+}
+
+// A text nested as deep as the editor likes is saved without the program's stack following it. Saved
+// over App.Config, it makes that file damaged: the recent list is lost with a log entry, the program
+// goes on, and a fresh start reads the file again without a crash.
+TEST_F(SaveRoadTest, ADeeplyNestedTextIsSavedAndOverAppConfigCountsAsDamaged) {
+  std::string deep = "<configuration><LogoHistory><FilePath>";
+  for (int level = 0; level < 100000; ++level) deep += "<a>";
+  for (int level = 0; level < 100000; ++level) deep += "</a>";
+  deep += "</FilePath></LogoHistory></configuration>";
+  fire("show save", reply(project("deep.kvp"), deep));
+  EXPECT_EQ(platform::readAnsiFile(project("deep.kvp")), deep);
+
+  fire("show save", reply(inProgram("App.Config"), deep));
+  EXPECT_EQ(platform::readAnsiFile(inProgram("App.Config")), deep);
+  EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), 1);
+  const int listed = logEntries("frmMain\\ReteriveFileHistory");
+  main().ReteriveFileHistory();
+  EXPECT_EQ(logEntries("frmMain\\ReteriveFileHistory"), listed + 1);
+}
+
+// A save's peak memory stays within a small multiple of the text it writes: no document tree, no copy
+// but the dispatcher's own. Measured in a child, whose peak the kernel can be asked to forget.
+TEST_F(SaveRoadTest, ALargeSaveCostsLittleMoreThanItsText) {
+  auto inChild = [](const std::function<int()>& body) {
+    ::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = -1;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const int failed = inChild([&] {
+    std::string xml = "<logo>";
+    while (xml.size() < 48u * 1024 * 1024) xml += "<o x=\"1\" y=\"2\" c=\"#ff0000\"/>";
+    xml += "</logo>";
+    const std::string answer = reply(project("large.kvp"), xml);
+    auto peakKb = [] {
+      std::ifstream status("/proc/self/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+      }
+      return 0L;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak so far is forgotten
+    const long before = peakKb();
+    fire("show save", answer);  // through the dispatcher, which keeps a copy of its own
+    if (platform::fileLength(project("large.kvp")) != static_cast<long long>(xml.size())) return 1;
+    const long grown = peakKb() - before;
+    ::fprintf(stderr, "a save of %zu MB grew the peak by %ld MB\n", xml.size() >> 20, grown >> 10);
+    return grown * 1024 < static_cast<long>(xml.size()) * 2 ? 0 : 2;
+  });
+  EXPECT_EQ(failed, 0) << "1 not written, 2 the peak grew by twice the text or more";
 }
 
 // As a plain user meets it, also when the tests run as root: the old file stays byte for byte.

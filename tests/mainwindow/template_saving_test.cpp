@@ -68,23 +68,26 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
     std::string lstFile;
     std::string lstAfter;
   };
+  // The template's file is written first and the list last: whatever fails, the list never names a
+  // template without its file.
   const Case cases[] = {
-      // A name that cannot be a file name: the list is already replaced, no data file.
-      {"name with a folder", "data" + sep() + "<new/>" + sep() + "../x", "<new/>", "cimg_..", "<none>"},
-      // Two fields: the list is written, the data file is not.
-      {"two fields", "data" + sep() + "<new/>", "<new/>", "cimg_.lst", "<none>"},
-      // One field: the old list stays.
+      {"name with a folder", "data" + sep() + "<new/>" + sep() + "../x", "<old/>", "cimg_..", "<none>"},
+      {"two fields", "data" + sep() + "<new/>", "<old/>", "cimg_.lst", "<none>"},
       {"one field", "data", "<old/>", "cimg_.lst", "<none>"},
-      // A list the single-byte code page cannot hold: the old list stays.
-      {"unwritable list", "data" + sep() + "<t name=\"\xC5\x81\xC3\xB3" "d\xC5\xBA\"/>" + sep() + "\xC5\x81\xC3\xB3" "d\xC5\xBA",
-       "<old/>", "cimg_T.lst", "<none>"},
+      // A name longer than a file name may be.
+      {"252-letter name", "data" + sep() + "<new/>" + sep() + std::string(252, 'n'), "<old/>",
+       "cimg_" + std::string(252, 'n') + ".lst", "<none>"},
+      // A list the single-byte code page cannot hold: the data file is written, the old list stays.
+      {"unwritable list", "data" + sep() + "<t name=\"\xC5\x81\xC3\xB3" "d\xC5\xBA\"/>" + sep() + "T", "<old/>",
+       "cimg_T.lst", "data"},
       // Text outside the single-byte code page.
-      {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<new/>", "cimg_T.lst",
+      {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<old/>", "cimg_T.lst",
        "<none>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform::writeAnsiFile(listFile(), "<old/>");
+    if (platform::fileExists(timages("cimg_T.lst"))) platform::deleteFile(timages("cimg_T.lst"));
     app().state.strPublishTarget = "unchanged";
     editor().calls.clear();
     const int logged = logEntries("frmMain\\skwFlash");
@@ -104,7 +107,7 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
 TEST_F(TemplateSavingTest, MissingFolderIsLogged) {
   platform::deleteFolder(root() + "/flash/timages");
   saveTemplate("data", "<list/>", "T");
-  EXPECT_EQ(bytes(listFile()), "<list/>");
+  EXPECT_EQ(bytes(listFile()), "<none>") << "a list naming a template without its file";
   EXPECT_FALSE(main().CallFromSaveAsTemplate);
   EXPECT_EQ(logEntries("frmMain\\skwFlash"), 1);
 }

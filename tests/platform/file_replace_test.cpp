@@ -7,6 +7,8 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
@@ -218,4 +220,108 @@ TEST(FileReplace, AFailedWriteLeavesNeitherTwinNorChange) {
   EXPECT_TRUE(folderExists(dir.path("folder.kvp")));
   EXPECT_TRUE(fs::is_fifo(dir.path("pipe.kvp")));
   EXPECT_TRUE(listFiles(dir.root()).empty());
+}
+
+// The file system allows names of up to 255 bytes: the twin's name must not grow past that.
+TEST(FileReplace, NamesAsLongAsTheFileSystemAllowsAreWrittenAndReplaced) {
+  test::TempFolder dir;
+  std::string japanese;
+  for (int letter = 0; letter < 80; ++letter) japanese += "\xE3\x83\xAD";  // ロ, three bytes each
+  const std::vector<std::string> names = {std::string(246, 'a') + ".kvp", japanese + ".kvp"};
+  for (const NamedWriter& writer : writers(dir)) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(writer.name) + ", " + std::to_string(name.size()) + " bytes");
+      ASSERT_LE(name.size(), 255u);
+      writer.write(dir.path(name), "old");
+      writer.write(dir.path(name), "new");
+      EXPECT_EQ(readAnsiFile(dir.path(name)), "new");
+      EXPECT_EQ(listFiles(dir.root()), std::vector<std::string>{name});
+      deleteFile(dir.path(name));
+    }
+  }
+}
+
+// Two programs saving into one folder at once: neither meets the other's twin, every save lands
+// whole, and nothing is left beside the files.
+TEST(FileReplace, TwoProgramsSavingIntoOneFolderAtOnceNeverMeet) {
+  test::TempFolder dir;
+  constexpr int kSaves = 200;
+  auto saveMany = [&](char mark) {
+    int failed = 0;
+    for (int save = 0; save < kSaves; ++save) {
+      const std::string text(1000 + save, mark);
+      if (errorNumberOf([&] { writeFileAtomically(dir.path("shared.kvp"), text); }) != 0) ++failed;
+      if (errorNumberOf([&] { writeFileAtomically(dir.path(std::string(1, mark) + ".kvp"), text); }) != 0) ++failed;
+    }
+    return failed;
+  };
+  ::fflush(nullptr);
+  const pid_t other = ::fork();
+  if (other == 0) ::_exit(saveMany('b') == 0 ? 0 : 1);
+  const int failedHere = saveMany('a');
+  int status = -1;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_EQ(failedHere, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string shared = readAnsiFile(dir.path("shared.kvp"));
+  EXPECT_TRUE(shared == std::string(1000 + kSaves - 1, 'a') || shared == std::string(1000 + kSaves - 1, 'b'))
+      << "a save landed cut or mixed";
+  EXPECT_EQ(listFiles(dir.root()), (std::vector<std::string>{"a.kvp", "b.kvp", "shared.kvp"}));
+}
+
+// A file with other names (hard links) is one file: every name shows the new content.
+TEST(FileReplace, AHardLinkedFileKeepsItsOtherNames) {
+  test::TempFolder dir;
+  for (const NamedWriter& writer : writers(dir)) {
+    SCOPED_TRACE(writer.name);
+    const std::string logo = dir.path("logo.kvp"), other = dir.path("backup-name.kvp");
+    writeFileAtomically(logo, "old content, longer than the new");
+    ::chmod(logo.c_str(), 0640);
+    fs::create_hard_link(logo, other);
+    writer.write(logo, "new");
+    EXPECT_EQ(readAnsiFile(other), "new");
+    EXPECT_EQ(readAnsiFile(logo), "new");
+    EXPECT_EQ(fs::hard_link_count(logo), 2u);
+    EXPECT_EQ(modeOf(logo), mode_t(0640));
+    EXPECT_EQ(listFiles(dir.root()), (std::vector<std::string>{"backup-name.kvp", "logo.kvp"}));
+    deleteFile(logo);
+    deleteFile(other);
+  }
+}
+
+// A project of a shared folder, owned by another member of the group: a member's save leaves it the
+// author's, in the group, with its mode; nothing is left beside it.
+TEST(FileReplace, ASharedFileKeepsItsOwnerAndGroupWhenAnotherMemberSavesIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to other users needs root (as in CI)";
+  constexpr uid_t kAuthor = 54321;
+  constexpr gid_t kTeam = 54320;
+  test::TempFolder dir;
+  test::openToEveryone(dir.root());
+  const std::string shared = dir.path("shared");
+  createFolders(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kTeam), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+  const std::string logo = shared + "/logo.kvp";
+
+  for (std::size_t index = 0; index < writers(dir).size(); ++index) {
+    SCOPED_TRACE(writers(dir)[index].name);
+    writeFileAtomically(logo, "the author's old logo");
+    ASSERT_EQ(::chown(logo.c_str(), kAuthor, kTeam), 0);
+    ASSERT_EQ(::chmod(logo.c_str(), 0664), 0);
+    const int failed = test::asPlainUser(
+        [&] {
+          test::TempFolder scratch;
+          return errorNumberOf([&] { writers(scratch)[index].write(logo, "the member's new logo"); });
+        },
+        {kTeam});
+    EXPECT_EQ(failed, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(logo.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kAuthor);
+    EXPECT_EQ(info.st_gid, kTeam);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0664));
+    EXPECT_EQ(readAnsiFile(logo), "the member's new logo");
+    EXPECT_EQ(listFiles(shared), std::vector<std::string>{"logo.kvp"});
+    deleteFile(logo);
+  }
 }

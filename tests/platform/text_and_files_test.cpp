@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/bounded_wait.h"
+#include "support/comma_locale.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -57,6 +58,28 @@ TEST(Text, ExplicitNumberConversionsRoundHalvesToEvenAndRefuseOtherText) {
   EXPECT_EQ(generalNumberText(1.0 / 3), "0.333333333333333");
   EXPECT_EQ(generalNumberText(0.00001), "1E-05");
   EXPECT_EQ(generalNumberText(-0.0), "0");
+}
+
+// The editor, the stored files and the tools mean 12.5 by "12.5" whatever the user's locale.
+TEST(Text, NumbersAreReadAndWrittenWithAPointUnderACommaLocale) {
+  test::CommaLocale comma;
+  ASSERT_TRUE(comma.active()) << "no comma locale could be built (localedef, package locales)";
+  EXPECT_DOUBLE_EQ(val("50.5%"), 50.5);
+  EXPECT_DOUBLE_EQ(val("60,75"), 60);
+  EXPECT_DOUBLE_EQ(toDouble(" 60.75 "), 60.75);
+  EXPECT_EQ(toInteger("40.5"), 40);
+  EXPECT_EQ(toInteger("5.25"), 5);
+  EXPECT_EQ(decimalText(10.5), "10.5");
+  EXPECT_EQ(decimalText(12.345, 2), "12.35");
+  EXPECT_EQ(generalNumberText(5.25), "5.25");
+  EXPECT_EQ(generalNumberText(0.00001), "1E-05");
+  int mismatch = 0;
+  try {
+    toDouble("12,5");
+  } catch (const VbError& error) {
+    mismatch = error.number();
+  }
+  EXPECT_EQ(mismatch, vbTypeMismatch);
 }
 
 TEST(Text, ReplaceAllReplacesEveryOccurrenceOnceFromLeftToRight) {

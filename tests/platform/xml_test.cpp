@@ -200,3 +200,77 @@ TEST(XmlFidelity, FilesAreReadInTheirDeclaredEncoding) {
     EXPECT_EQ(doc.documentElement().text(), text) << bytes;
   }
 }
+
+namespace {
+
+std::string raw(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string nested(int depth, const std::string& inner = "text") {
+  std::string xml;
+  for (int level = 0; level < depth; ++level) xml += "<n>";
+  xml += inner;
+  for (int level = 0; level < depth; ++level) xml += "</n>";
+  return xml;
+}
+
+}  // namespace
+
+// A file chooses how deep its elements nest, never how deep the program's stack goes: reading,
+// collecting text and removing children walk without recursion, and a file nested deeper than any
+// the program keeps is damaged, quickly and without a crash.
+TEST(XmlDepth, DeepDocumentsAreWalkedWithoutRecursionAndTooDeepOnesAreDamaged) {
+  test::TempFolder dir;
+  XmlDocument deepest;
+  ASSERT_TRUE(deepest.loadXML("<r>" + nested(999, "inner") + "<b>more</b></r>"));
+  EXPECT_EQ(deepest.documentElement().text(), "innermore");
+  deepest.documentElement().setText("flat");
+  EXPECT_EQ(deepest.xml(), "<r>flat</r>");
+
+  for (XmlKeep keep : {XmlKeep::Data, XmlKeep::Everything}) {
+    XmlDocument doc(keep);
+    EXPECT_FALSE(doc.loadXML(nested(1001)));
+    writeFileAtomically(dir.path("App.Config"), "<configuration><LogoHistory><FilePath>" + nested(100000) +
+                                                    "</FilePath></LogoHistory></configuration>");
+    EXPECT_FALSE(doc.load(dir.path("App.Config")));
+    EXPECT_TRUE(doc.isEmpty());
+  }
+}
+
+// What the editor wrote is what the project holds: its own entities, character references, line
+// ends and quotes stay as written; a text that is not XML writes nothing.
+TEST(XmlText, AProjectTextIsWrittenAsItStandsOnceItIsWellFormed) {
+  test::TempFolder dir;
+  const std::string path = dir.path("logo.kvp");
+  const std::vector<std::string> kept = {
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo [\r\n<!ENTITY co \"Emblem &amp; Co\">\r\n]>\r\n"
+      "<logo name='a&#13;b &co;' size = \"2\">&co; &#13;&#10;&amp;&lt;&#x20AC;\r\nline<![CDATA[<raw>]]></logo>",
+      "\xEF\xBB\xBF<logo/>\n<!-- after -->",
+      "<logo>" + nested(100000) + "</logo>",
+  };
+  for (const std::string& xml : kept) {
+    writeXmlText(path, xml);
+    EXPECT_EQ(raw(path), xml);
+  }
+  writeXmlText(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><logo t=\"\xE2\x82\xAC\">Caf\xC3\xA9</logo>");
+  EXPECT_EQ(raw(path), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><logo t=\"&#8364;\">Caf\xE9</logo>");
+
+  writeFileAtomically(path, "OLD");
+  const std::vector<std::string> refused = {
+      "", "text", "<logo>", "<logo></other>", "<logo><a></logo></a>", "<logo/><second/>", "<logo a=1/>",
+      "<logo a=\"<\"/>", "<logo><!-- open </logo>", std::string("<logo>\0</logo>", 14), "<logo/>trailing",
+      "<1logo/>",
+  };
+  for (const std::string& xml : refused) {
+    int number = 0;
+    try {
+      writeXmlText(path, xml);
+    } catch (const VbError& error) {
+      number = error.number();
+    }
+    EXPECT_EQ(number, vbInvalidProcedureCall) << xml;
+    EXPECT_EQ(raw(path), "OLD") << xml;
+  }
+}

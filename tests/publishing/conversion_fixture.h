@@ -21,10 +21,10 @@ class ConversionTest : public MainWindowTest {
     platform::createFolders(inProgram("bin"));
     std::filesystem::copy_file(test::shippedDataFolder() + "/Emblemora/bin/convert", inProgram("bin/convert"));
     // Intermediate files named without a folder land in the current directory.
-    platform::setCurrentDirectory(root());
+    std::filesystem::current_path(root());
     start();
   }
-  ~ConversionTest() override { platform::setCurrentDirectory(previousFolder_); }
+  ~ConversionTest() override { std::filesystem::current_path(previousFolder_); }
 
   // A PNG of the given size made by convert; its bytes.
   std::string makePicture(int width, int height, const std::string& colour = "red") {

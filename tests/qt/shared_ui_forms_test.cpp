@@ -191,6 +191,46 @@ TEST_P(SharedUiForms, ChoosingADrawnMenuItemReachesTheClickHandlerWithItsMarkTog
   form.unload();
 }
 
+// Every push button of a dialog is reached by Tab in the design's order and pressed by Space or
+// Enter; Escape closes a dialog as its close button does.
+TEST_P(SharedUiForms, TabReachesEveryButtonSpaceAndEnterPressItEscapeCloses) {
+  TestForm form(ui, "frmQuestion", "Question  ");
+  std::vector<std::string> pressed;
+  form.design = [&](TestForm& f) {
+    f.setDesignSize(4000, 2000);
+    int left = 200;
+    for (const char* name : {"cmdYes", "cmdNo", "cmdCancel"}) {
+      platform::Control& button = f.addControl(name, ControlKind::Label, name);
+      button.left = left, button.top = 1200, button.width = 1000;
+      left += 1200;
+      button.tabStop = true;
+      button.onClick = [&pressed, name] { pressed.push_back(name); };
+    }
+    f.addControl("lblMessage", ControlKind::Label, "Save first?");
+  };
+  form.escapeCloses = true;
+  int closes = 0;
+  form.onUnload = [&](int&) { ++closes; };
+  form.show();
+  driver->wait(30);
+
+  driver->pressKey(form, UiDriver::Key::Tab);
+  driver->pressKey(form, UiDriver::Key::Space);
+  driver->pressKey(form, UiDriver::Key::Tab);
+  driver->pressKey(form, UiDriver::Key::Enter);
+  driver->pressKey(form, UiDriver::Key::Tab);
+  driver->pressKey(form, UiDriver::Key::Tab);  // round to the first again
+  driver->pressKey(form, UiDriver::Key::Enter);
+  EXPECT_TRUE(driver->runUntil([&] { return pressed.size() >= 3; }));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"cmdYes", "cmdNo", "cmdYes"}));
+  EXPECT_TRUE(form.keys.empty()) << "the keys that pressed buttons reached the form";
+
+  driver->pressKey(form, UiDriver::Key::Escape);
+  EXPECT_TRUE(driver->runUntil([&] { return !form.loaded(); }));
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(driver->windowShown(form));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SharedUiForms, ::testing::ValuesIn(kBackends), backendName);
 
 }  // namespace

@@ -29,6 +29,9 @@ class UiDriver {
   virtual void clickControl(platform::Form& form, const std::string& control) = 0;
   // Presses the window's own close button.
   virtual void pressCloseButton(platform::Form& form) = 0;
+  // Presses a key in the form's window: Tab, Space, Enter or Escape.
+  enum class Key { Tab, Space, Enter, Escape };
+  virtual void pressKey(platform::Form& form, Key key) = 0;
   // Chooses a menu item of the form's menu bar as drawn; a disabled item cannot be chosen.
   virtual void chooseMenuItem(platform::Form& form, const std::string& key) = 0;
 

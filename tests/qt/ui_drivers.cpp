@@ -35,6 +35,14 @@ class HeadlessDriver : public UiDriver {
 
   void clickControl(Form& form, const std::string& control) override { form.control(control).click(); }
   void pressCloseButton(Form& form) override { form.requestClose(); }
+  void pressKey(Form& form, Key key) override {
+    switch (key) {
+      case Key::Tab: form.keyPress(9); break;
+      case Key::Space: form.keyPress(32); break;
+      case Key::Enter: form.keyPress(13); break;
+      case Key::Escape: form.keyPress(27); break;
+    }
+  }
   void chooseMenuItem(Form& form, const std::string& key) override {
     ASSERT_NE(form.menuBar, nullptr);
     form.menuBar->click(key);
@@ -86,6 +94,19 @@ class QtDriver : public UiDriver {
     }
   }
   void pressCloseButton(Form& form) override { ui_.windowOf(form).close(); }
+  // The key goes where the keyboard is: the window's focused widget, or the window itself.
+  void pressKey(Form& form, Key key) override {
+    QApplication::processEvents();
+    QWidget& window = ui_.windowOf(form);
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    switch (key) {
+      case Key::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
+      case Key::Space: QTest::keyClick(target, Qt::Key_Space, Qt::NoModifier); break;
+      case Key::Enter: QTest::keyClick(target, Qt::Key_Return); break;
+      case Key::Escape: QTest::keyClick(target, Qt::Key_Escape); break;
+    }
+    QApplication::processEvents();
+  }
   void chooseMenuItem(Form& form, const std::string& key) override {
     ASSERT_NE(form.menuBar, nullptr);
     QApplication::processEvents();  // the bar follows the model from the event loop

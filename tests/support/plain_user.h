@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <grp.h>
 #include <stdio.h>
@@ -32,14 +33,16 @@ inline void openToEveryone(const std::string& root) {
 }
 
 // Runs `body` in a forked child with the rights of a plain user: the tests' own user, or nobody when
-// they run as root. Answers the body's answer; a child that throws or dies answers -1. Check the
-// child's in-memory results inside `body` (it answers which failed); files can be checked afterwards.
-inline int asPlainUser(const std::function<int()>& body) {
+// they run as root, then a member of `groups` besides its own. Answers the body's answer; a child that
+// throws or dies answers -1. Check the child's in-memory results inside `body` (it answers which
+// failed); files can be checked afterwards.
+inline int asPlainUser(const std::function<int()>& body, const std::vector<gid_t>& groups = {}) {
   ::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     int answer = -1;
-    const bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+    const bool dropped = ::geteuid() != 0 || (::setgroups(groups.size(), groups.data()) == 0 &&
+                                               ::setresgid(kNobody, kNobody, kNobody) == 0 &&
                                                ::setresuid(kNobody, kNobody, kNobody) == 0);
     if (dropped) {
       try {

@@ -216,6 +216,18 @@ TEST_F(SvgToImageTest, BatikGifIsMadeFromTheRenderedJpegByImageMagick) {
   EXPECT_FALSE(platform::fileExists(svg()));
 }
 
+// Names are names on the whole road: Batik reads and writes them as files, and ImageMagick, which
+// turns Batik's JPEG into the GIF, reads "[0]" and writes "%20" literally.
+TEST_F(SvgToImageTest, ALogoNamedWithWhatToolsReadAsInstructionsArrivesUnderItsName) {
+  const std::string name = "logo%20design[0] it's";
+  writeFile(inProgram(name + ".svg"), kLogoSvg);
+  renderer.UseBatik(destination(), "gif", "", "200", "100", name);
+  EXPECT_EQ(errorLog(), "");
+  EXPECT_EQ(head(destination() + "/" + name, 4), "GIF8");
+  EXPECT_EQ(platform::listFiles(destination()), std::vector<std::string>{name});
+  EXPECT_FALSE(platform::fileExists(inProgram(name + ".svg")));
+}
+
 // Batik names every TIFF ".tif" and every JPEG ".jpg": the shim leaves the picture under the name the
 // program asked for, so each format's finished file is a real picture of its type.
 TEST_F(SvgToImageTest, BatikTiffAndJpegArriveUnderTheRequestedNames) {

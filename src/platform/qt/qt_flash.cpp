@@ -183,10 +183,11 @@ void QtFlash::readPlayerOutput() {
 }
 
 void QtFlash::handlePlayerLine(const std::string& line) {
-  const std::vector<std::string> fields = decodePlayerLine(line);
+  std::vector<std::string> fields = decodePlayerLine(line);
   if (fields.size() < 2) return;
   if (fields[0] == "FSCommand") {
-    postFSCommand(fields[1], fields.size() > 2 ? fields[2] : std::string());
+    // Moved on, not copied: a project's text may be hundreds of megabytes.
+    postFSCommand(std::move(fields[1]), fields.size() > 2 ? std::move(fields[2]) : std::string());
   } else if (fields[0] == "Window") {
     bool valid = false;
     const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
@@ -197,13 +198,13 @@ void QtFlash::handlePlayerLine(const std::string& line) {
   }
 }
 
-void QtFlash::postFSCommand(const std::string& command, const std::string& args) {
+void QtFlash::postFSCommand(std::string command, std::string args) {
   // Each request is an event of its own, so that one arriving while a handler's modal window is open
   // runs inside that window's loop, as it would had it arrived on its own.
   const unsigned run = playerRun_;
   QMetaObject::invokeMethod(
       eventTarget_.get(),
-      [this, run, command, args] {
+      [this, run, command = std::move(command), args = std::move(args)] {
         if (run == playerRun_) raiseFSCommand(command, args);
       },
       Qt::QueuedConnection);

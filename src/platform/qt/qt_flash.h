@@ -72,7 +72,7 @@ class QtFlash : public FlashControl {
   void send(const std::vector<std::string>& fields);
   void readPlayerOutput();
   void handlePlayerLine(const std::string& line);
-  void postFSCommand(const std::string& command, const std::string& args);
+  void postFSCommand(std::string command, std::string args);
   void sendSize();
   void updateIndicator();
 

@@ -116,6 +116,21 @@ void QtFormWindow::syncControls() {
   }
   if (created) stackControls();
   if (menuBar_) menuBar_->raise();
+  if (form_.focusedControl() != focused_) {
+    focused_ = form_.focusedControl();
+    auto it = controls_.find(focused_);
+    if (it != controls_.end() && it->second) it->second->setFocus(Qt::TabFocusReason);
+  }
+}
+
+bool QtFormWindow::focusNextPrevChild(bool next) {
+  if (next) {
+    form_.keyPress(9);
+  } else {
+    form_.tabBack();
+  }
+  // A form with nothing Tab reaches leaves the key to the toolkit.
+  return !form_.focusedControl().empty() || QWidget::focusNextPrevChild(next);
 }
 
 void QtFormWindow::stackControls() {

@@ -44,6 +44,8 @@ class QtFormWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab go round the form's controls as the form orders them.
+  bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -72,6 +74,7 @@ class QtFormWindow : public QWidget {
   int appliedLeft_ = -1, appliedTop_ = -1;
   QPixmap picture_;
   std::string picturePath_;
+  std::string focused_;  // the control the keyboard was last given
 };
 
 }  // namespace platform::qt

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <clocale>
 #include <vector>
 
 #include "platform/desktop_mail.h"
+#include "platform/process.h"
 #include "platform/qt/linux_printers.h"
 #include "platform/qt/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
@@ -16,10 +18,13 @@
 namespace platform::qt {
 namespace {
 
+// The whole command line is one project path, made absolute against the folder the program was
+// started from before anything else runs.
 std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
-  std::vector<std::string> out;
-  for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
-  return out;
+  std::string line;
+  for (int i = 1; i < argc; ++i) line += (i > 1 ? " " : "") + std::string(argv[i]);
+  if (line.empty()) return {};
+  return {absoluteCommandLine(line, currentDirectory())};
 }
 
 // Drafts stay where the user's mail client can open them after the program has ended.
@@ -50,6 +55,9 @@ QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationNam
   // before it sees them.
   std::vector<std::string> arguments = argumentsAfterProgram(argc, argv);
   parts_ = std::make_unique<Parts>(argc, argv);
+  // The toolkit takes the user's locale for the C library too; numbers the program reads, stores or
+  // hands to its tools are written with a point whatever the locale ("12.5", never "12,5").
+  std::setlocale(LC_NUMERIC, "C");
   parts_->system = QtSystem(std::move(arguments));
   QApplication::setApplicationName(QString::fromStdString(applicationName));
   // Windows closed by the user are the forms' business; the program ends when no form is loaded.

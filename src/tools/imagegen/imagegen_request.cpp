@@ -1,6 +1,7 @@
 #include "tools/imagegen/imagegen_request.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -25,10 +26,10 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
 }
 
 double number(const std::string& text, const char* what) {
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value)) {
+  // With a point whatever the locale, as the program writes it.
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || end != text.data() + text.size() || error != std::errc() || !std::isfinite(value)) {
     throw std::invalid_argument(std::string(what) + " is not a number: \"" + text + "\"");
   }
   return value;
