@@ -14,18 +14,21 @@ constexpr int kPrintedJobPollMs = 20;
 }  // namespace
 
 void frmSaveLogo::takePrintedJob() {
+  if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
   app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath());
 }
 
 // The print system prints asynchronously: the editor's report may come before its job has left the
-// queue. Waits, events running (the timer takes the job), until the print is at its path.
-bool frmSaveLogo::awaitPrintedJob() {
+// queue. Waits, events running (the timer takes the job), until the print is at its path; false when
+// it never comes, or when a publish started meanwhile has ended the publish numbered `run`.
+bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   if (!loaded() || !timer("Timer1").enabled()) return true;  // no printer publish is printing
   const std::string path = PrintPath();
   const std::int64_t deadline = app_.ui().tickCount() + kPrintedJobWaitMs;
   while (!platform::fileExists(path)) {
     if (app_.ui().tickCount() >= deadline) return false;
     app_.ui().doEvents();
+    if (!stillPrinting(run)) return false;
     if (platform::fileExists(path)) break;
     app_.ui().sleep(kPrintedJobPollMs);
   }
@@ -33,9 +36,13 @@ bool frmSaveLogo::awaitPrintedJob() {
 }
 
 void frmSaveLogo::endVectorPublish() {
-  if (!m_bolPrinting || m_bolEnding) return;
-  ScopedFlag ending(m_bolEnding);
-  if (!awaitPrintedJob()) return failAndClose();
+  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
+  const std::uint64_t run = m_lngPrintRun;
+  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
+  if (!awaitPrintedJob(run)) {
+    if (stillPrinting(run)) failAndClose();
+    return;
+  }
   RestorePrinter();
 }
 
