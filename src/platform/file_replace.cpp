@@ -74,17 +74,24 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// What a write makes of the entry at its path.
+enum class AtPath {
+  kReplaceContent,  // the file's content is replaced: a link followed, the file's owner and mode kept
+  kNewFile,         // a new file takes the entry's place, a link's too: nothing there is written through
+};
+
 // Replaces the content of `path` with what `fill` writes to the open twin. A new file gets
 // `newFileMode` when one is given, otherwise the umask's default.
 void replaceFile(const std::string& path, const std::function<void(int fd)>& fill,
-                 std::optional<mode_t> newFileMode = std::nullopt) {
+                 std::optional<mode_t> newFileMode = std::nullopt, AtPath atPath = AtPath::kReplaceContent) {
   requireValidPath(path);
-  const std::string target = linkTarget(path);
+  const bool newFile = atPath == AtPath::kNewFile;
+  const std::string target = newFile ? path : linkTarget(path);
   const std::string folder = parentFolder(target);
   if (!folder.empty() && !folderExists(folder)) throw VbError(vbPathNotFound);
 
   struct stat existing {};
-  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  const bool replacing = !newFile && ::stat(target.c_str(), &existing) == 0;
   // A folder, device or pipe is no file's content: renaming over it would destroy it.
   if (replacing && !S_ISREG(existing.st_mode)) throw VbError(vbPathFileAccessError);
   // The rename needs only the folder's rights: a file the user may not write must be refused here.
@@ -124,6 +131,20 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
+// Writes all that is left to read of `source` to the twin.
+std::function<void(int fd)> contentOf(int source) {
+  return [source](int fd) {
+    char buffer[64 * 1024];
+    while (true) {
+      ssize_t got = ::read(source, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failWith(errno);
+      if (got == 0) return;
+      writeAll(fd, buffer, static_cast<std::size_t>(got));
+    }
+  };
+}
+
 }  // namespace
 
 void writeFileAtomically(const std::string& path, const std::string& bytes) {
@@ -140,16 +161,28 @@ void copyFile(const std::string& from, const std::string& to, bool overwrite) {
   struct stat sourceInfo {};
   ::fstat(source, &sourceInfo);
   try {
-    replaceFile(to, [&](int fd) {
-      char buffer[64 * 1024];
-      while (true) {
-        ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failWith(errno);
-        if (got == 0) return;
-        writeAll(fd, buffer, static_cast<std::size_t>(got));
-      }
-    }, sourceInfo.st_mode & 0777);  // a new copy is made like its source, a program stays runnable
+    // A new copy is made like its source, a program stays runnable.
+    replaceFile(to, contentOf(source), sourceInfo.st_mode & 0777);
+  } catch (...) {
+    ::close(source);
+    throw;
+  }
+  ::close(source);
+}
+
+void writeNewFile(const std::string& path, const std::string& bytes) {
+  replaceFile(path, [&](int fd) { writeAll(fd, bytes.data(), bytes.size()); }, std::nullopt, AtPath::kNewFile);
+}
+
+void copyToNewFile(const std::string& from, const std::string& to) {
+  requireValidPath(from);
+  requireValidPath(to);
+  int source = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (source < 0) failWith(errno);
+  struct stat sourceInfo {};
+  try {
+    if (::fstat(source, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) throw VbError(vbPathFileAccessError);
+    replaceFile(to, contentOf(source), std::nullopt, AtPath::kNewFile);
   } catch (...) {
     ::close(source);
     throw;

@@ -35,5 +35,12 @@ void requireValidPath(const std::string& path);
 // half-written. A symbolic link is followed (its target gets the bytes, the link stays a link); an
 // existing file keeps its mode; a file the user may not write is left as it was (error 70).
 void writeFileAtomically(const std::string& path, const std::string& bytes);
+// Puts a copy of `from` (a file, not read through a link) at `to` as a new file of the user: the
+// umask's mode and the user as owner, whatever lay there. Written the same safe way, except that the
+// entry at `to` is replaced, a symbolic link too, and nothing there is ever written through: the way
+// to put a file into a folder that other users may write in.
+void copyToNewFile(const std::string& from, const std::string& to);
+// The same with `bytes` for content.
+void writeNewFile(const std::string& path, const std::string& bytes);
 
 }  // namespace platform

@@ -58,10 +58,12 @@ class Printers {
   virtual void setCurrentPaperSize(std::int16_t paperSize) = 0;
 
   // Jobs of a printer that keeps what it prints (the virtual printer), this user's only.
-  // Moves the oldest finished job to `path`, whole or not at all; false when none has arrived.
-  // Cheap enough to ask every 10 ms while a publish prints.
+  // Moves the oldest finished job submitted since the last discardPrintedJobs to `path`, whole or not
+  // at all, as a new file of the user; false when none has arrived. Cheap enough to ask every 10 ms
+  // while a publish prints.
   virtual bool takePrintedJob(const std::string& deviceName, const std::string& path) = 0;
-  // Drops this user's finished jobs of the printer: printed before a publish, they belong to none.
+  // Drops this user's jobs of the printer submitted until now, finished now or later: printed before
+  // a publish, they belong to none.
   virtual void discardPrintedJobs(const std::string& deviceName) = 0;
 };
 

@@ -125,6 +125,7 @@ class frmSaveLogo : public platform::Form {
   std::optional<platform::ImageMagickObject> m_objMagick;
   bool m_bolAsking = false;        // a printer publish is asking its questions, before it prints
   bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
+  bool m_bolPrintTaken = false;    // this publish's print was taken from the virtual printer
   std::uint64_t m_lngPrintRun = 0;   // numbers each printing publish, so a report knows its own
   std::uint64_t m_lngEndingRun = 0;  // the run a report is ending (waiting for its print); 0: none
   std::optional<SetAsideTarget> m_previousTarget;  // the file the user agreed to replace

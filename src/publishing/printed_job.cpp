@@ -1,7 +1,6 @@
 // The print step on a print system without a print-to-file dialog: the virtual printer keeps each
 // job, and the publish moves this user's job to the path that dialog would have been given.
 #include "common/error_log.h"
-#include "platform/files.h"
 #include "publishing/frm_save_logo.h"
 
 namespace emblemora {
@@ -15,21 +14,21 @@ constexpr int kPrintedJobPollMs = 20;
 
 void frmSaveLogo::takePrintedJob() {
   if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
-  app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath());
+  if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath())) m_bolPrintTaken = true;
 }
 
 // The print system prints asynchronously: the editor's report may come before its job has left the
-// queue. Waits, events running (the timer takes the job), until the print is at its path; false when
-// it never comes, or when a publish started meanwhile has ended the publish numbered `run`.
+// queue. Waits, events running (the timer takes the job), until the print has been taken to its path;
+// false when it never comes, or when a publish started meanwhile has ended the publish numbered `run`.
+// A file that appears there by other means, another user's in a shared folder, is not the print.
 bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   if (!loaded() || !timer("Timer1").enabled()) return true;  // no printer publish is printing
-  const std::string path = PrintPath();
   const std::int64_t deadline = app_.ui().tickCount() + kPrintedJobWaitMs;
-  while (!platform::fileExists(path)) {
+  while (!m_bolPrintTaken) {
     if (app_.ui().tickCount() >= deadline) return false;
     app_.ui().doEvents();
     if (!stillPrinting(run)) return false;
-    if (platform::fileExists(path)) break;
+    if (m_bolPrintTaken) break;
     app_.ui().sleep(kPrintedJobPollMs);
   }
   return true;

@@ -180,6 +180,7 @@ void frmSaveLogo::startPrinting() {
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
   ++m_lngPrintRun;
+  m_bolPrintTaken = false;
   m_bolPrinting = true;
   app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
 }

@@ -57,12 +57,12 @@ class SoakFindingsTest : public PublishTest {
     for (int i = 0; i < count; ++i) answerAlert();
   }
 
-  // A GIF publish of out/logo.gif through a one-click item: the virtual printer writes its page and
-  // the editor reports the size while the busy window is up.
+  // A GIF publish of out/logo.gif through a one-click item: the editor prints its page and reports
+  // the size while the busy window is up.
   void completedPublish() {
     platform().fileDialogs().answer(target());
     ui().whenShown("frmWait", [this](platform::Form&) {
-      printPage(printedEps());
+      printToDefaultPrinter();
       fire("convertdata", "200" + sep() + "100");
     });
     answerAlert();

@@ -100,6 +100,50 @@ TEST(FileReplace, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
   EXPECT_EQ(modeOf(dir.path("copy.kvp")), mode_t(0750));
 }
 
+// A new file for a folder others may write in: whatever lies at the path, a link or another user's
+// file, is replaced by a file of this user with the umask's mode, and nothing is written through.
+TEST(FileReplace, ANewFileTakesThePlaceOfWhatLiesThereAndWritesThroughNothing) {
+  test::TempFolder dir;
+  const std::string victim = dir.path("victim"), path = dir.path("logo.eps"), source = dir.path("print.ps");
+  writeFileAtomically(source, "%!PS new");
+  const NamedWriter newWriters[] = {
+      {"bytes", [](const std::string& to, const std::string& text) { writeNewFile(to, text); }},
+      {"copy", [&](const std::string& to, const std::string&) { copyToNewFile(source, to); }},
+  };
+  struct Umask {
+    ~Umask() { ::umask(before); }
+    mode_t before = ::umask(027);
+  } umask027;
+  for (const NamedWriter& writer : newWriters) {
+    SCOPED_TRACE(writer.name);
+    for (const bool link : {true, false}) {
+      writeFileAtomically(victim, "the victim's own");
+      if (link) {
+        fs::create_symlink(victim, path);
+      } else {  // another user's file, open to all
+        fs::copy_file(victim, path);
+        ::chmod(path.c_str(), 0666);
+        if (::geteuid() == 0) {
+          ASSERT_EQ(::chown(path.c_str(), test::kNobody, test::kNobody), 0);
+        }
+      }
+      writer.write(path, "%!PS new");
+      EXPECT_FALSE(fs::is_symlink(path));
+      EXPECT_EQ(readAnsiFile(path), "%!PS new");
+      EXPECT_EQ(readAnsiFile(victim), "the victim's own");
+      EXPECT_EQ(modeOf(path), mode_t(0640));
+      struct stat info {};
+      ::stat(path.c_str(), &info);
+      EXPECT_EQ(info.st_uid, ::geteuid());
+      EXPECT_EQ(listFiles(dir.root()), (std::vector<std::string>{"logo.eps", "print.ps", "victim"})) << "no twin left";
+      deleteFile(path);
+    }
+  }
+  fs::create_symlink(source, dir.path("link.ps"));
+  EXPECT_NE(errorNumberOf([&] { copyToNewFile(dir.path("link.ps"), path); }), 0) << "not read through a link";
+  EXPECT_FALSE(fs::exists(path));
+}
+
 // As a plain user meets them: the old file stays byte for byte and no twin is left behind.
 TEST(FileReplace, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
   test::TempFolder dir;

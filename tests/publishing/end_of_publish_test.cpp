@@ -438,3 +438,54 @@ TEST_F(EndOfPublishTest, AReportBeforeTheJobWaitsForItAndAJobThatNeverComesFails
     EXPECT_EQ(printers().defaultName(), "Office Laser");
   }
 }
+
+// Another user may drop a file at the print path while the publish waits (a folder others may write
+// in): only the print taken from the virtual printer ends the wait, and it replaces the dropped file.
+TEST_F(EndOfPublishTest, AFileDroppedAtThePrintPathWhileThePublishWaitsIsNotThePrint) {
+  struct Case {
+    const char* option;
+    const char* report;
+    std::string target, printPath;
+    bool jobComes;
+  };
+  const std::string vector = root() + "/dropped.eps", picture = root() + "/dropped.png";
+  const Case cases[] = {
+      {"optExtension(0)", "convertdata", picture, inProgram("bin/KvEPS/dropped.eps"), true},
+      {"optExtension(5)", "vectoreps", vector, vector, true},
+      {"optExtension(0)", "convertdata", picture, inProgram("bin/KvEPS/dropped.eps"), false},
+      {"optExtension(5)", "vectoreps", vector, vector, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + (c.jobComes ? ", the job comes" : ", no job comes"));
+    ui().messageBoxes.clear();
+    boxMessages.clear();
+    if (!c.jobComes) fakeConvert("20x20");  // would make a picture of whatever it is given
+    for (const std::string& file : {c.target, c.printPath, record()}) {
+      if (platform::fileExists(file)) platform::deleteFile(file);
+    }
+    if (c.jobComes) answerAlert();
+    platform().fileDialogs().answer(c.target);
+    dialog().show();
+    option(c.option).click();
+    ui().whenShown("frmWait", [&](platform::Form&) {
+      platform::writeAnsiFile(c.printPath, "another user's file");
+      if (c.jobComes) ui().post([this] { printToDefaultPrinter(); }, 3000);
+      fire(c.report, "600" + sep() + "400");
+    });
+    dialog().imgSave_Click();
+    if (c.jobComes) {
+      EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
+      EXPECT_TRUE(ui().messageBoxes.empty());
+      if (c.target == vector) {
+        EXPECT_EQ(platform::readAnsiFile(vector).substr(0, 4), "%!PS") << "the print replaced it";
+      } else {
+        EXPECT_EQ(imageSize(picture), "600x400") << "cropped from the print";
+      }
+    } else {
+      ASSERT_EQ(ui().messageBoxes.size(), 1u);
+      EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+      EXPECT_TRUE(boxMessages.empty()) << "no published message";
+      EXPECT_FALSE(platform::fileExists(record())) << "the dropped file is not converted";
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,11 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/qt/linux_printers.h"
+#include "support/plain_user.h"
 
 namespace fs = std::filesystem;
 using platform::qt::LinuxPrinters;
@@ -30,22 +33,38 @@ class VirtualPrinterJobs : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(work); }
 
-  // Prints a page with lp and waits until the backend has kept it.
-  void print(const std::string& page, const std::string& queue = "Emblemora") {
+  // Submits a page with lp (and `options`); answers the job's number.
+  std::string submit(const std::string& page, const std::string& options = "") {
     const fs::path file = work / "page.ps";
     std::ofstream(file) << page;
-    const std::size_t before = keptJobs();
-    ASSERT_EQ(std::system(("lp -d " + queue + " " + file.string() + " >/dev/null").c_str()), 0);
-    for (int attempt = 0; attempt < 500 && keptJobs() == before; ++attempt) {
+    std::string said;
+    if (FILE* lp = ::popen(("lp -d Emblemora " + options + " " + file.string()).c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, lp)) said += buffer;
+      ::pclose(lp);
+    }
+    const std::string prefix = "request id is Emblemora-";
+    const std::size_t at = said.find(prefix);
+    return at == std::string::npos ? "" : said.substr(at + prefix.size(), said.find(' ', at + prefix.size()) - at - prefix.size());
+  }
+  // Waits until the backend has kept the job.
+  bool kept(const std::string& job) {
+    for (int attempt = 0; attempt < 1500 && !fs::exists(userFolder() / (job + ".ps")); ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_GT(keptJobs(), before) << "the job never reached the spool";
+    return fs::exists(userFolder() / (job + ".ps"));
   }
+  // Prints a page with lp and waits until the backend has kept it.
+  void print(const std::string& page) {
+    const std::string job = submit(page);
+    ASSERT_FALSE(job.empty()) << "lp refused the job";
+    ASSERT_TRUE(kept(job)) << "the job never reached the spool";
+  }
+  fs::path userFolder() const { return spoolFolder / std::to_string(::getuid()); }
   std::size_t keptJobs() {
-    const fs::path folder = spoolFolder / std::to_string(::getuid());
-    if (!fs::exists(folder)) return 0;
+    if (!fs::exists(userFolder())) return 0;
     std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) count += entry.path().extension() == ".ps";
+    for (const auto& entry : fs::directory_iterator(userFolder())) count += entry.path().extension() == ".ps";
     return count;
   }
   static std::string read(const fs::path& path) {
@@ -93,4 +112,98 @@ TEST_F(VirtualPrinterJobs, AJobPrintedAfterTheSpoolWasFoundEmptyIsTaken) {
   print("%!PS late\n");
   ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
   EXPECT_EQ(read(eps), "%!PS late\n");
+}
+
+// A job submitted before the publish began (a paused queue resumed, a slow earlier print) is not the
+// publish's print, whenever it reaches the spool: it is dropped, and a later job is taken.
+TEST_F(VirtualPrinterJobs, AJobSubmittedBeforeThePublishBeganIsDroppedNeverTaken) {
+  const std::string earlier = submit("%!PS earlier\n", "-H hold");
+  ASSERT_FALSE(earlier.empty());
+  printers.discardPrintedJobs("Emblemora");
+  ASSERT_EQ(std::system(("lp -i " + earlier + " -H resume").c_str()), 0);
+  ASSERT_TRUE(kept(earlier));
+  const fs::path eps = work / "logo.eps";
+  EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_FALSE(fs::exists(eps));
+  EXPECT_FALSE(fs::exists(userFolder() / (earlier + ".ps"))) << "dropped";
+  print("%!PS the publish's own\n");
+  ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_EQ(read(eps), "%!PS the publish's own\n");
+}
+
+// A backend killed while it wrote leaves a partial job: the next publish drops it once it is older
+// than any job takes; a fresh one may still be written, and counts as submitted before the publish.
+TEST_F(VirtualPrinterJobs, StalePartialJobsAreDroppedWhenAPublishBegins) {
+  print("%!PS makes the user's folder\n");
+  const fs::path stale = userFolder() / "7.part", fresh = userFolder() / "900000.part";
+  std::ofstream(stale) << "%!PS half";
+  std::ofstream(fresh) << "%!PS half";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  printers.discardPrintedJobs("Emblemora");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh)) << "it may still be written";
+  fs::rename(fresh, userFolder() / "900000.ps");
+  EXPECT_FALSE(printers.takePrintedJob("Emblemora", (work / "logo.eps").string())) << "begun before the publish";
+  EXPECT_EQ(keptJobs(), 0u);
+}
+
+namespace {
+
+// A folder others may write in, without the sticky bit: another user can put anything at any name.
+struct SharedFolder {
+  explicit SharedFolder(const fs::path& where) : path(where) {
+    fs::create_directories(path);
+    fs::permissions(path, fs::perms::all);
+  }
+  ~SharedFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+}  // namespace
+
+// In a folder other users may write in, another user's links at the print path and at the names a
+// temporary file there could take are replaced or left alone, never written through.
+TEST_F(VirtualPrinterJobs, ThePrintIsPutInPlaceWithoutWritingThroughAnotherUsersLinks) {
+  const fs::path victim = work / "victim";
+  std::ofstream(victim) << "the victim's own";
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string pid = std::to_string(::getpid());
+  // On the spool's file system, and where /dev/shm is, on another.
+  for (const fs::path& where : {work / "shared", fs::path("/dev/shm") / ("shared-" + pid)}) {
+    SCOPED_TRACE(where.string());
+    SharedFolder shared(where);
+    const fs::path eps = shared.path / "logo.eps";
+    const int planted = test::asPlainUser([&] {
+      for (const std::string& name : {std::string("logo.eps"), std::string("logo.eps.printing"),
+                                      "logo.eps.saving-" + pid + "-0", "logo.eps.saving-" + pid + "-1"}) {
+        if (::symlink(victim.c_str(), (shared.path / name).c_str()) != 0) return 1;
+      }
+      return 0;
+    });
+    ASSERT_EQ(planted, 0);
+    print("%!PS the logo\n");
+    ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
+    EXPECT_EQ(read(victim), "the victim's own");
+    EXPECT_FALSE(fs::is_symlink(eps));
+    EXPECT_EQ(read(eps), "%!PS the logo\n");
+  }
+}
+
+// A published print is a new file of the user, with the mode the user's umask gives any new file,
+// whichever file system it is put on.
+TEST_F(VirtualPrinterJobs, ThePrintGetsTheModeOfANewFileOfTheUser) {
+  struct Umask {
+    ~Umask() { ::umask(before); }
+    ::mode_t before = ::umask(027);
+  } umask027;
+  const std::string pid = std::to_string(::getpid());
+  for (const fs::path& eps : {work / "logo.eps", fs::path("/dev/shm") / ("logo-" + pid + ".eps")}) {
+    print("%!PS the logo\n");
+    ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
+    struct stat info {};
+    ASSERT_EQ(::stat(eps.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << eps;
+    EXPECT_EQ(info.st_uid, ::getuid()) << eps;
+    fs::remove(eps);
+  }
 }

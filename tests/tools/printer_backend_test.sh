@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The virtual printer's CUPS backend, run as CUPS runs it: each job lands whole in its user's own
-# folder, named by the job id alone; nothing of the job names a file, no planted link is followed,
-# and another user can neither read nor take the job. As root, the jobs belong to another user
-# ("nobody") and a third ("daemon") tries to read them.
+# folder, named by the job id alone, written with that user's rights; nothing of the job names a
+# file, no planted link is followed, and another user can neither read nor take the job. A failure in
+# the user's own folder cancels the job (exit 5) and leaves no partial file, nor does a cancelled job;
+# the spool folder is reached only through folders no other user can change. As root, the jobs
+# belong to another user ("nobody") and a third ("daemon") tries to read them.
 # Usage: printer_backend_test.sh BACKEND
 set -uo pipefail
 backend="$1"
@@ -12,14 +14,15 @@ chmod 755 "$work"
 spool="$work/spool"
 mkdir -m 755 "$spool"
 export DEVICE_URI="emblemora:$spool"
-passed=0 failed=0
-check() {  # check DESCRIPTION COMMAND...
-  if "${@:2}"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $1"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 if [ "$(id -u)" = 0 ]; then user=nobody; else user="$(id -un)"; fi
 uid="$(id -u "$user")"
 folder="$spool/$uid"
+# Runs a command as the job's user.
+as_user() {
+  if [ "$(id -u)" = 0 ]; then setpriv --reuid="$uid" --regid="$(id -g "$user")" --clear-groups "$@"; else "$@"; fi
+}
 printf '%%!PS\n(the page) show showpage\n' >"$work/page.ps"
 chmod 644 "$work/page.ps"
 
@@ -52,6 +55,51 @@ check "a user folder that is a link is refused" test $? -ne 0
 check "nothing is written where it points" test -z "$(ls -A "$work/elsewhere")"
 rm "$folder" && mv "$work/moved" "$folder"
 
+# A job fed slowly, as a filter feeds it: the backend is caught while it writes.
+# start_fed_job ID: starts the backend on a pipe held open on descriptor 3; sets $fed.
+start_fed_job() {
+  rm -f "$work/feed" && mkfifo "$work/feed"
+  "$backend" "$1" "$user" title 1 "" <"$work/feed" 2>/dev/null &
+  fed=$!
+  exec 3>"$work/feed"
+  printf '%%!PS first half\n' >&3
+}
+start_fed_job 30
+check "a job being written is partial" wait_for 30 test -f "$folder/30.part"
+credentials() { awk -v key="$1:" '$1 == key { $1 = ""; print }' "/proc/$fed/status" | tr -s ' \t' '\n' | sort -un | xargs; }
+check "the job is written with its user's ids alone" test "$(credentials Uid)" = "$uid" -a "$(credentials Gid)" = "$(id -g "$user")"
+check "and with its user's groups alone" test "$(credentials Groups)" = "$(id -G "$user" | tr ' ' '\n' | sort -un | xargs)"
+printf '(second half) show showpage\n' >&3
+exec 3>&-
+wait "$fed"
+check "the fed job is accepted" test $? = 0
+check "the fed job is kept whole" test "$(cat "$folder/30.ps")" = "$(printf '%%!PS first half\n(second half) show showpage')"
+
+start_fed_job 31
+wait_for 30 test -f "$folder/31.part"
+kill -TERM "$fed"
+wait "$fed"
+exec 3>&-
+check "a cancelled job leaves no partial file" test ! -e "$folder/31.part" -a ! -e "$folder/31.ps"
+
+# Folders the user made where the job's files go: the job's own failure, not the printer's.
+as_user mkdir "$folder/32.ps" "$folder/33.part"
+for job in 32 33; do
+  "$backend" "$job" "$user" title 1 "" "$work/page.ps" 2>/dev/null
+  check "job $job, blocked in the user's own folder, is cancelled" test $? = 5
+  check "job $job leaves no partial file" test ! -f "$folder/$job.part"
+done
+
+# The spool folder as root reaches it: never through a link, nor a folder that others may change.
+mkdir -m 777 "$work/open" && mkdir -m 755 "$work/open/spool"
+ln -s "$spool" "$work/spool-link"
+mkdir -m 777 "$work/shared-spool"
+for uri in "$work/open/spool" "$work/spool-link" "$work/shared-spool" "$work/./spool" "$work//spool"; do
+  DEVICE_URI="emblemora:$uri" "$backend" 40 "$user" title 1 "" "$work/page.ps" 2>/dev/null
+  check "the spool folder $uri is refused" test $? = 1
+done
+check "nothing is written through them" test -z "$(find "$work/open/spool" "$work/shared-spool" -mindepth 1)" -a ! -e "$folder/40.ps"
+
 if [ "$(id -u)" = 0 ]; then
   as() { setpriv --reuid="$1" --regid="$(id -g "$1")" --clear-groups "${@:2}"; }
   check "the owner reads their job" as nobody cat "$folder/7.ps" >/dev/null
@@ -61,5 +109,4 @@ if [ "$(id -u)" = 0 ]; then
   check "another user cannot take a job" bash -c "! setpriv --reuid=daemon --regid=daemon --clear-groups mv '$folder/8.ps' /tmp/ 2>/dev/null"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+checks_done

@@ -1,8 +1,7 @@
 #include "platform/headless/headless_printers.h"
 
-#include <fstream>
-
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace platform::headless {
@@ -75,7 +74,11 @@ bool HeadlessPrinters::takePrintedJob(const std::string& deviceName, const std::
   jobQueries.push_back(deviceName);
   SimulatedPrinter* printer = find(deviceName);
   if (!printer || printer->printedJobs.empty()) return false;
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << printer->printedJobs.front();
+  try {
+    writeNewFile(path, printer->printedJobs.front());
+  } catch (const VbError&) {
+    return false;  // the job waits for the next question
+  }
   printer->printedJobs.pop_front();
   return true;
 }

@@ -1,106 +1,106 @@
 #include "platform/qt/linux_printed_jobs.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "tools/printer/spool_layout.h"
 
 namespace platform::qt {
 namespace {
 
+// Longer than any job takes to be written: a partial job this old was left by a backend that was
+// killed, and no job will ever complete it.
+constexpr auto kStalePartialJob = std::chrono::hours(1);
+
 std::string userFolder(const std::string& spoolFolder) {
   return spoolFolder + "/" + emblemora_spool::userFolderName(getuid());
 }
 
-// The job numbers of the finished jobs in the folder, unsorted.
-std::vector<unsigned long long> finishedJobs(const std::string& folder) {
-  std::vector<unsigned long long> jobs;
+struct JobFile {
+  unsigned long long job;
+  bool finished;
+  std::string name;
+};
+
+// The job files in the folder, finished and partial, unsorted.
+std::vector<JobFile> jobFiles(const std::string& folder) {
+  std::vector<JobFile> files;
   DIR* listing = opendir(folder.c_str());
-  if (!listing) return jobs;
-  const std::string suffix = emblemora_spool::kFinishedSuffix;
+  if (!listing) return files;
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-    const std::string id = name.substr(0, name.size() - suffix.size());
-    if (emblemora_spool::isJobId(id)) jobs.push_back(std::stoull(id));
+    for (const std::string suffix : {emblemora_spool::kFinishedSuffix, emblemora_spool::kPartialSuffix}) {
+      if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+      const std::string id = name.substr(0, name.size() - suffix.size());
+      if (emblemora_spool::isJobId(id)) files.push_back({std::stoull(id), suffix == emblemora_spool::kFinishedSuffix, name});
+    }
   }
   closedir(listing);
-  return jobs;
+  return files;
 }
 
-std::string jobPath(const std::string& folder, unsigned long long job) {
-  return folder + "/" + std::to_string(job) + emblemora_spool::kFinishedSuffix;
-}
-
-bool copyFile(const std::string& from, const std::string& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = out >= 0;
-  char buffer[65536];
-  while (ok) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      ok = errno == EINTR;
-      continue;
-    }
-    for (ssize_t done = 0; ok && done < got;) {
-      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put > 0) done += put;
-      else ok = put < 0 && errno == EINTR;
-    }
-  }
-  if (out >= 0 && close(out) != 0) ok = false;
-  close(in);
-  return ok;
-}
-
-// Another file system: a copy under a temporary name, renamed into place, then the job removed.
-bool moveAcross(const std::string& job, const std::string& path) {
-  const std::string partial = path + ".printing";
-  if (!copyFile(job, partial) || std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return false;
-  }
-  std::remove(job.c_str());
-  return true;
+bool isStale(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return false;
+  const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+  return std::chrono::system_clock::now() - changed > kStalePartialJob;
 }
 
 }  // namespace
 
-bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path, PrintedJobsWatch& watch) {
+bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
+                          PrintedJobsWatch& watch) {
   if (!watch.mayHoldNewJobs()) return false;
   const std::string folder = userFolder(spoolFolder);
-  std::vector<unsigned long long> jobs = finishedJobs(folder);
-  if (jobs.empty()) {
+  std::optional<JobFile> oldest;
+  for (const JobFile& file : jobFiles(folder)) {
+    if (!file.finished) continue;
+    if (file.job <= lastEarlierJob) {
+      std::remove((folder + "/" + file.name).c_str());  // submitted before the publish began: nobody's print
+    } else if (!oldest || file.job < oldest->job) {
+      oldest = file;
+    }
+  }
+  if (!oldest) {
     watch.foundNone();
     return false;
   }
-  unsigned long long oldest = jobs.front();
-  for (unsigned long long job : jobs) oldest = std::min(oldest, job);
-  const std::string job = jobPath(folder, oldest);
+  const std::string job = folder + "/" + oldest->name;
   struct stat info {};
   if (lstat(job.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     std::remove(job.c_str());  // not a job the backend wrote
     return false;
   }
-  if (std::rename(job.c_str(), path.c_str()) == 0) return true;
-  return errno == EXDEV && moveAcross(job, path);
+  try {
+    copyToNewFile(job, path);
+  } catch (const VbError&) {
+    return false;  // tried again at the next question
+  }
+  std::remove(job.c_str());
+  return true;
 }
 
-void discardPrintedJobs(const std::string& spoolFolder) {
+unsigned long long discardPrintedJobs(const std::string& spoolFolder) {
   const std::string folder = userFolder(spoolFolder);
-  for (unsigned long long job : finishedJobs(folder)) std::remove(jobPath(folder, job).c_str());
+  unsigned long long newest = 0;
+  for (const JobFile& file : jobFiles(folder)) {
+    newest = std::max(newest, file.job);
+    const std::string path = folder + "/" + file.name;
+    if (file.finished || isStale(path)) std::remove(path.c_str());
+  }
+  return newest;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// This user's finished jobs in the virtual printer's spool folder, as its CUPS backend leaves them:
-// a folder per user id, "<job id>.ps" once a job is complete.
+// This user's jobs in the virtual printer's spool folder, as its CUPS backend leaves them: a folder per
+// user id, "<job id>.part" while a job is written, "<job id>.ps" once it is complete.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,18 @@ namespace platform::qt {
 
 class PrintedJobsWatch;
 
-// Moves this user's oldest finished job to `path`: renamed where it can be, else copied under a
-// temporary name beside `path` and renamed, so nobody ever sees half a job there. False: no job.
-// The folder is listed only when `watch` says it may hold a new job.
-bool takeOldestPrintedJob(const std::string& spoolFolder, const std::string& path, PrintedJobsWatch& watch);
-// Removes this user's finished jobs.
-void discardPrintedJobs(const std::string& spoolFolder);
+// Puts this user's oldest finished job numbered above `lastEarlierJob` at `path` as a new file of the
+// user (the umask's mode), written under a fresh name beside `path` and renamed over whatever lies
+// there, so nobody ever sees half a job there and nothing there is written through; then removes it
+// from the spool. Finished jobs numbered up to `lastEarlierJob` were submitted before the publish
+// began: they are removed, never taken. False: no job. The folder is listed only when `watch` says it
+// may hold a new job.
+bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
+                          PrintedJobsWatch& watch);
+// Removes this user's finished jobs, and the partial ones left for longer than any job takes to be
+// written (a job whose backend was killed). Answers the highest job number found, finished or not
+// (0: none).
+unsigned long long discardPrintedJobs(const std::string& spoolFolder);
 
 // Tells whether this user's spool folder may hold a job it did not hold when it was last found
 // without one, at the cost of one read of a notification descriptor: the print step asks every

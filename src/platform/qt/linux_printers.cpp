@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 #include <strings.h>
 
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "platform/qt/linux_printed_jobs.h"
@@ -79,6 +81,17 @@ DeviceMode storedSettings(const cups_dest_t& dest) {
     mode.fields |= kDmPaperSize;
   }
   return mode;
+}
+
+// The highest job number the print system knows of, any user's on any printer, ended or not; 0 when
+// it cannot be asked.
+unsigned long long newestKnownJob() {
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  unsigned long long newest = 0;
+  for (int i = 0; i < count; ++i) newest = std::max(newest, static_cast<unsigned long long>(jobs[i].id));
+  cupsFreeJobs(count, jobs);
+  return newest;
 }
 
 DeviceMode effectiveSettings(const cups_dest_t& dest) {
@@ -252,11 +265,16 @@ bool LinuxPrinters::takePrintedJob(const std::string& deviceName, const std::str
   if (!folder) return false;
   std::unique_ptr<PrintedJobsWatch>& watch = jobWatches_[*folder];
   if (!watch) watch = std::make_unique<PrintedJobsWatch>(*folder);
-  return takeOldestPrintedJob(*folder, path, *watch);
+  return takeOldestPrintedJob(*folder, lastEarlierJobs_[*folder], path, *watch);
 }
 
+// The print system is asked before the spool is looked at: a job submitted earlier that it no longer
+// lists has ended, so its file is in the spool by then, and is dropped with the others.
 void LinuxPrinters::discardPrintedJobs(const std::string& deviceName) {
-  if (const std::optional<std::string> folder = spoolFolder(deviceName)) platform::qt::discardPrintedJobs(*folder);
+  const std::optional<std::string> folder = spoolFolder(deviceName);
+  if (!folder) return;
+  const unsigned long long newestKnown = newestKnownJob();
+  lastEarlierJobs_[*folder] = std::max(newestKnown, platform::qt::discardPrintedJobs(*folder));
 }
 
 }  // namespace platform::qt

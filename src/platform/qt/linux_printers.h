@@ -51,7 +51,9 @@ class LinuxPrinters : public Printers {
   void setCurrentPaperSize(std::int16_t paperSize) override;
 
   // The virtual printer's jobs, in the spool folder its device URI names ("emblemora:/folder");
-  // a printer with another URI keeps none.
+  // a printer with another URI keeps none. The print system numbers jobs in the order it accepts
+  // them: a job is the publish's print when its number is above every job it knew of when the
+  // publish dropped the earlier ones.
   bool takePrintedJob(const std::string& deviceName, const std::string& path) override;
   void discardPrintedJobs(const std::string& deviceName) override;
 
@@ -71,6 +73,7 @@ class LinuxPrinters : public Printers {
   std::map<std::string, DeviceMode> programSettings_;  // by destination, set by the program
   std::map<std::string, KnownSpool> spoolFolders_;     // by lower-case device name
   std::map<std::string, std::unique_ptr<PrintedJobsWatch>> jobWatches_;  // by spool folder
+  std::map<std::string, unsigned long long> lastEarlierJobs_;             // by spool folder
   UserPrinterOptions userOptions_;
 };
 

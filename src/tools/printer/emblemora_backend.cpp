@@ -1,10 +1,15 @@
 // The CUPS backend of the virtual printer "Emblemora": writes each job, unchanged, as a file into the
 // spool folder its device URI names, in a folder of the job's user that only that user can read.
-// CUPS runs it as root when the installed file has mode 0700, so it can hand the file to the user.
+// CUPS runs it as root when the installed file has mode 0700: root opens the spool folder and prepares
+// the user's folder, then the backend becomes the job's user, who creates and writes the job file, so
+// the user's quota and the file system's reserve for root hold for print jobs as for any other file.
 //   emblemora job-id user title copies options [file]     (DEVICE_URI=emblemora:/spool/folder)
-// Nothing of the title or options names a file; no symbolic link is followed.
+// Nothing of the title or options names a file; no symbolic link is followed. A failure that
+// belongs to the job cancels it (exit 5); only one of the printer's own stops the queue (exit 1).
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +20,11 @@
 #include <string>
 
 #include "spool_layout.h"
+#include "trusted_folders.h"
 
 namespace {
+
+using emblemora_spool::Fd;
 
 // Exit codes a CUPS backend answers with.
 constexpr int kBackendOk = 0;
@@ -30,21 +38,6 @@ int refuse(int code, const std::string& why) {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // The user's folder below the spool folder, created on first use; made theirs and closed to others
 // whatever it was before, so a job is never left readable by another user.
 int openUserFolder(int spool, const passwd& user) {
@@ -52,29 +45,54 @@ int openUserFolder(int spool, const passwd& user) {
   if (mkdirat(spool, name.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   const int folder = openat(spool, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return -1;
-  struct stat info {};
   const bool running_as_root = geteuid() == 0;
-  if (fstat(folder, &info) != 0 || (running_as_root && fchown(folder, user.pw_uid, user.pw_gid) != 0) ||
-      fchmod(folder, 0700) != 0) {
+  if ((running_as_root && fchown(folder, user.pw_uid, user.pw_gid) != 0) || fchmod(folder, 0700) != 0) {
     close(folder);
     return -1;
   }
   return folder;
 }
 
+// Becomes the job's user with the user's groups, for good. Run by anyone but root (as a print system
+// of one user runs it), the backend already has no more rights than that user.
+bool becomeUser(const passwd& user) {
+  if (geteuid() != 0) return true;
+  if (initgroups(user.pw_name, user.pw_gid) != 0 || setresgid(user.pw_gid, user.pw_gid, user.pw_gid) != 0 ||
+      setresuid(user.pw_uid, user.pw_uid, user.pw_uid) != 0) {
+    return false;
+  }
+  uid_t real = 0, effective = 0, saved = 0;
+  return getresuid(&real, &effective, &saved) == 0 && real == user.pw_uid && effective == user.pw_uid &&
+         saved == user.pw_uid;
+}
+
+// The partial job file a cancelled job must not leave behind: CUPS stops the backend of a cancelled
+// job with SIGTERM.
+int partialFolder = -1;
+char partialName[32] = "";
+
+extern "C" void removePartialAndEnd(int) {
+  if (partialFolder >= 0 && partialName[0] != '\0') unlinkat(partialFolder, partialName, 0);
+  _exit(kBackendCancel);
+}
+
+void removePartialWhenCancelled(int folder, const std::string& name) {
+  std::snprintf(partialName, sizeof partialName, "%s", name.c_str());
+  partialFolder = folder;
+  struct sigaction action {};
+  action.sa_handler = removePartialAndEnd;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 // A new file that nobody else can have prepared: never an existing name, never through a link.
-int createJobFile(int folder, const std::string& name, const passwd& user) {
+int createJobFile(int folder, const std::string& name) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int file = openat(folder, name.c_str(), flags, 0600);
   if (file < 0 && errno == EEXIST) {
     // Left over by an earlier attempt of the same job: removing a name never follows it.
     unlinkat(folder, name.c_str(), 0);
     file = openat(folder, name.c_str(), flags, 0600);
-  }
-  if (file >= 0 && geteuid() == 0 && fchown(file, user.pw_uid, user.pw_gid) != 0) {
-    close(file);
-    unlinkat(folder, name.c_str(), 0);
-    return -1;
   }
   return file;
 }
@@ -95,6 +113,28 @@ bool copyAll(int from, int to) {
       done += put;
     }
   }
+}
+
+// Writes the job as the user: "<id>.part" while it is written, "<id>.ps" once complete. Whatever goes
+// wrong here lies in the user's own folder or the user's own limits: the job's failure, not the queue's.
+int writeJob(int folder, const std::string& jobId, int input) {
+  const std::string partial = jobId + emblemora_spool::kPartialSuffix;
+  const std::string finished = jobId + emblemora_spool::kFinishedSuffix;
+  removePartialWhenCancelled(folder, partial);
+  Fd file(createJobFile(folder, partial));
+  if (!file.ok()) return refuse(kBackendCancel, systemError("cannot create the job file"));
+  if (!copyAll(input, file.get()) || fsync(file.get()) != 0) {
+    const int code = refuse(kBackendCancel, systemError("cannot write the job file"));
+    unlinkat(folder, partial.c_str(), 0);
+    return code;
+  }
+  // Only a complete job bears the finished name.
+  if (renameat(folder, partial.c_str(), folder, finished.c_str()) != 0) {
+    const int code = refuse(kBackendCancel, systemError("cannot finish the job file"));
+    unlinkat(folder, partial.c_str(), 0);
+    return code;
+  }
+  return kBackendOk;
 }
 
 }  // namespace
@@ -120,26 +160,15 @@ int main(int argc, char* argv[]) {
 
   Fd input(argc == 7 ? open(argv[6], O_RDONLY | O_CLOEXEC) : dup(STDIN_FILENO));
   if (!input.ok()) return refuse(kBackendFailed, systemError("cannot read the job"));
-  Fd spool(open(spoolFolder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!spool.ok()) return refuse(kBackendFailed, systemError("cannot open the spool folder " + *spoolFolder));
+  std::string why;
+  Fd spool(emblemora_spool::openTrustedFolder(*spoolFolder, why));
+  if (!spool.ok()) return refuse(kBackendFailed, emblemora_spool::cannotServe(*spoolFolder, why));
   Fd folder(openUserFolder(spool.get(), user));
   if (!folder.ok()) return refuse(kBackendFailed, systemError("cannot prepare the user's spool folder"));
+  spool.reset(-1);  // the user's process keeps no hold on the spool folder itself
+  if (!becomeUser(user)) return refuse(kBackendFailed, systemError("cannot become the job's user"));
 
-  const std::string partial = jobId + emblemora_spool::kPartialSuffix;
-  const std::string finished = jobId + emblemora_spool::kFinishedSuffix;
-  {
-    Fd file(createJobFile(folder.get(), partial, user));
-    if (!file.ok()) return refuse(kBackendFailed, systemError("cannot create the job file"));
-    if (!copyAll(input.get(), file.get()) || fsync(file.get()) != 0) {
-      unlinkat(folder.get(), partial.c_str(), 0);
-      return refuse(kBackendFailed, systemError("cannot write the job file"));
-    }
-  }
-  // Only a complete job bears the finished name.
-  if (renameat(folder.get(), partial.c_str(), folder.get(), finished.c_str()) != 0) {
-    unlinkat(folder.get(), partial.c_str(), 0);
-    return refuse(kBackendFailed, systemError("cannot finish the job file"));
-  }
-  std::fprintf(stderr, "INFO: job %s written for %s\n", jobId.c_str(), user.pw_name);
-  return kBackendOk;
+  const int code = writeJob(folder.get(), jobId, input.get());
+  if (code == kBackendOk) std::fprintf(stderr, "INFO: job %s written for %s\n", jobId.c_str(), user.pw_name);
+  return code;
 }

@@ -4,6 +4,9 @@
 // Where: the backend folder is $CUPS_SERVERBIN/backend (the print system's own override) or the
 // installed default; the spool folder is $EMBLEMORA_SPOOL_DIR or /var/spool/emblemora.
 // Exit status 0 when the queue exists afterwards, 1 otherwise, with the reason on standard error.
+// The queue is shared by every user of the machine: it takes jobs and job operations only from users
+// the print system has authenticated (a local user is, by the socket they connect through), so nobody
+// files a job as another user or cancels another's; a job that fails is aborted, the queue goes on.
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "spool_layout.h"
+#include "spool_preparation.h"
 
 extern char** environ;
 
@@ -56,20 +60,6 @@ void installBackend(const fs::path& source, const fs::path& backendFolder) {
   }
 }
 
-// Readable by all so each user can reach their own folder; writable by its owner only.
-void prepareSpool(const fs::path& spoolFolder) {
-  std::error_code error;
-  fs::create_directories(spoolFolder, error);
-  struct stat info {};
-  if (lstat(spoolFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    throw Failure{"cannot create the spool folder " + spoolFolder.string()};
-  // The backend works in it as root: nobody else may own it, or they could rename what lies inside.
-  if (geteuid() == 0 && lchown(spoolFolder.c_str(), 0, 0) != 0) {
-    throw Failure{"cannot make root the owner of " + spoolFolder.string()};
-  }
-  if (chmod(spoolFolder.c_str(), 0755) != 0) throw Failure{"cannot set the rights of " + spoolFolder.string()};
-}
-
 int run(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -84,10 +74,16 @@ int run(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-void createQueue(const fs::path& ppd, const fs::path& spoolFolder) {
-  const int status = run({"lpadmin", "-p", kQueueName, "-E", "-v", emblemora_spool::deviceUri(spoolFolder.string()),
-                          "-P", ppd.string(), "-D", "Emblemora virtual printer", "-o", "printer-is-shared=false"});
-  if (status != 0) throw Failure{"lpadmin could not create the queue " + std::string(kQueueName)};
+// The print system's stock policy "authenticated" asks for authentication on every job and job
+// operation; "abort-job" keeps one job's failure from stopping the queue for everyone.
+void createQueue(const fs::path& ppd, const std::string& spoolFolder) {
+  const int status = run({"lpadmin", "-p", kQueueName, "-E", "-v", emblemora_spool::deviceUri(spoolFolder), "-P",
+                          ppd.string(), "-D", "Emblemora virtual printer", "-o", "printer-is-shared=false", "-o",
+                          "printer-op-policy=authenticated", "-o", "printer-error-policy=abort-job"});
+  if (status != 0) {
+    throw Failure{"lpadmin could not create the queue " + std::string(kQueueName) +
+                  " (the print system needs its policy \"authenticated\")"};
+  }
 }
 
 }  // namespace
@@ -96,9 +92,10 @@ int main() {
   try {
     const fs::path shipped = programFolder() / "printer";
     const fs::path backendFolder = fs::path(environmentOr("CUPS_SERVERBIN", EMBLEMORA_CUPS_SERVERBIN)) / "backend";
-    const fs::path spoolFolder = environmentOr("EMBLEMORA_SPOOL_DIR", emblemora_spool::kDefaultSpoolFolder);
+    const std::string spoolFolder = environmentOr("EMBLEMORA_SPOOL_DIR", emblemora_spool::kDefaultSpoolFolder);
+    // First the spool folder: one that cannot serve leaves the print system as it was.
+    emblemora_spool::prepareSpoolFolder(spoolFolder);
     installBackend(shipped / kBackendName, backendFolder);
-    prepareSpool(spoolFolder);
     createQueue(shipped / kPpdName, spoolFolder);
     std::printf("The printer \"%s\" is installed.\n", kQueueName);
     return 0;

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The virtual printer as a service the machine's users share, on a private CUPS server with the
+# print system's stock policies, its queue made by the shipped installer with the shipped backend
+# (run under under_private_cupsd --installer). As root, with "nobody" as the other user: nobody files
+# or cancels a job in another user's name while their own plain lp works; a job that fails, in its
+# user's folder or in the printer, ends alone and the queue goes on; and the installer refuses a spool
+# folder that cannot be safe or cannot work, changing nothing, and empties one it takes over.
+# Usage: shared_printer_test.sh INSTALLER
+set -uo pipefail
+installer="$1"
+[ "$(id -u)" = 0 ] || { echo "SKIPPED: a second user needs root"; exit 77; }
+[ -n "${EMBLEMORA_SPOOL_DIR:-}" ] || { echo "FAIL: run under under_private_cupsd --installer"; exit 1; }
+spool="$EMBLEMORA_SPOOL_DIR"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+. "$(dirname "$0")/checks.sh"
+
+other=nobody
+other_uid="$(id -u "$other")"
+# The other user, without a terminal: a client refused on its peer credentials cannot ask for a
+# password either.
+as_other() {
+  setsid -w setpriv --reuid="$other_uid" --regid="$(id -g "$other")" --clear-groups env HOME=/nonexistent "$@" </dev/null
+}
+printf '%%!PS\n(the page) show showpage\n' >"$work/page.ps"
+chmod 644 "$work/page.ps"
+job_of() { sed -n 's/^request id is Emblemora-\([0-9]*\) .*/\1/p'; }
+queued() { lpstat -W not-completed -o Emblemora 2>/dev/null | grep -q "^Emblemora-$1 "; }
+ended() { ! queued "$1"; }
+landed() { [ -f "$spool/$1/$2.ps" ]; }  # landed UID JOB
+all_ended() { [ -z "$(lpstat -W not-completed -o Emblemora 2>/dev/null)" ]; }
+queue_runs() { lpstat -p Emblemora | grep -q "enabled"; }
+
+# 1. Jobs and job operations are taken only from users the server authenticated: a local user is,
+# by the socket's peer credentials, and only as themselves.
+job="$(as_other lp -d Emblemora "$work/page.ps" | job_of)"
+check "the other user's plain lp is accepted" test -n "$job"
+check "their job lands in their own folder" wait_for 60 landed "$other_uid" "$job"
+check "as their own file" test "$(stat -c %u "$spool/$other_uid/$job.ps" 2>/dev/null)" = "$other_uid"
+for victim in root daemon; do
+  check "the other user cannot file a job as $victim" test -z "$(as_other lp -U "$victim" -d Emblemora "$work/page.ps" 2>/dev/null | job_of)"
+done
+check "the queue has nothing more to do" wait_for 60 all_ended
+check "nothing reached root's or daemon's folder" test ! -e "$spool/0" -a ! -e "$spool/$(id -u daemon)"
+
+held="$(lp -H hold -d Emblemora "$work/page.ps" | job_of)"
+as_other cancel -U root "$held" 2>/dev/null
+as_other cancel "$held" 2>/dev/null
+check "the other user can cancel root's job neither in root's name nor in their own" queued "$held"
+cancel "$held"
+check "its owner can" wait_for 60 ended "$held"
+
+# 3. A job that cannot be written in its user's own folder is cancelled; the queue goes on.
+probe="$(as_other lp -H hold -d Emblemora "$work/page.ps" | job_of)"
+as_other cancel "$probe"
+as_other mkdir "$spool/$other_uid/$((probe + 1)).ps"
+blocked="$(as_other lp -d Emblemora "$work/page.ps" | job_of)"
+check "the blocked job is the one the folder was made for" test "$blocked" = "$((probe + 1))"
+check "the blocked job ends" wait_for 60 ended "$blocked"
+check "it leaves no partial file" test ! -e "$spool/$other_uid/$blocked.part"
+check "the queue still runs after a user's failed job" queue_runs
+# A failure of the printer's own (its spool folder open to others) aborts the job, not the queue.
+chmod 777 "$spool"
+broken="$(lp -d Emblemora "$work/page.ps" | job_of)"
+check "a job the printer cannot write ends" wait_for 60 ended "$broken"
+chmod 755 "$spool"
+check "it is not written" test ! -e "$spool/0/$broken.ps"
+check "the queue still runs after the printer's failure" queue_runs
+after="$(lp -d Emblemora "$work/page.ps" | job_of)"
+check "the next job lands" wait_for 60 landed 0 "$after"
+
+# 6. The installer refuses a spool folder that cannot be safe or cannot work, and changes nothing.
+uri="$(lpstat -v Emblemora)"
+mkdir -m 777 "$work/open"
+mkdir "$work/real" && ln -s "$work/real" "$work/link"
+mkdir "$work/others" && chown "$other" "$work/others"
+mkdir "$work/notes" && echo keep >"$work/notes/todo"
+refused() {  # refused DESCRIPTION PATH
+  local said
+  said="$(cd "$work" && EMBLEMORA_SPOOL_DIR="$2" "$installer" 2>&1)"
+  check "$1 is refused" test $? != 0
+  check "$1 is refused with its reason" grep -qF "EmblemoraPrinter: the spool folder \"$2\" cannot serve: " <<<"$said"
+  check "$1 leaves the queue as it was" test "$(lpstat -v Emblemora)" = "$uri"
+}
+refused "a relative path" "spool"
+check "nothing is made beside the installer's folder" test ! -e "$work/spool"
+refused "a path with .." "$work/real/../spool"
+refused "a path with ." "$work/./spool"
+refused "a path with a doubled slash" "$work//spool"
+refused "a path ending in a slash" "$spool/"
+refused "a path below a folder others may change" "$work/open/spool"
+refused "a path through a link" "$work/link/spool"
+check "nothing is made there" test -z "$(find "$work/open" "$work/real" -mindepth 1)"
+refused "another user's folder" "$work/others"
+refused "a folder of other files" "$work/notes"
+check "its files are left" test "$(cat "$work/notes/todo")" = keep
+check "the queue still works" test -n "$(lp -d Emblemora "$work/page.ps" | job_of)"
+check "the queue has nothing more to do" wait_for 60 all_ended
+
+# A spool folder that is there already is emptied of whatever anyone left in it.
+echo secret >"$work/victim"
+as_other ln -s "$work/victim" "$spool/$other_uid/99.ps"
+as_other mkdir -p "$spool/$other_uid/deep/er"
+ln -s "$work/victim" "$spool/12345"
+EMBLEMORA_SPOOL_DIR="$spool" "$installer" >/dev/null 2>&1
+check "the installer takes over a spool folder that is there" test $? = 0
+check "it is emptied" test -z "$(ls -A "$spool")"
+check "what links there pointed at is left" test "$(cat "$work/victim")" = secret
+check "it is root's, closed to others" test "$(stat -c '%a %u' "$spool")" = "755 0"
+
+checks_done
