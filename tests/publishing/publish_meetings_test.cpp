@@ -29,10 +29,9 @@ class PublishMeetingsTest : public PublishTest {
   // in place) and then stays running; its picture is found by the first poll, 25 s after the request.
   void installLingeringGenerator() {
     const std::string pid = platform::quotePath(generatorPid());
-    writeScript(inProgram("ImageGen"), "echo $$ > " + pid + ".part && mv " + pid + ".part " + pid +
-                                           "\nIFS=,; set -- $1\n"
-                                           "/usr/bin/convert -size 60x40 xc:red \"png:$2.part\" && mv \"$2.part\" \"$2\"\n"
-                                           "exec sleep 120\n");
+    writeScript(inProgram("ImageGen"),
+                "echo $$ > " + pid + ".part && mv " + pid + ".part " + pid + "\nIFS=,; set -- $1\n"
+                "/usr/bin/convert -size 60x40 xc:red \"png:$2.part\" && mv \"$2.part\" \"$2\"\nexec sleep 120\n");
   }
   std::string generatorPid() { return root() + "/generator-pid"; }
   // The generator runs on its own: wait (real time, bounded) until it has said who it is, or drawn.

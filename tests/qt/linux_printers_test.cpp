@@ -158,7 +158,9 @@ TEST_F(PrivateCups, APublishLeavesTheUsersOptionsAsTheyWere) {
     }
     LinuxPrinters publish;
     // The default found made the default again, as the end of a publish does.
-    auto restore = [&] { c.defaultPrinter.empty() ? publish.clearDefaultPrinter() : publish.setDefaultPrinter(c.defaultPrinter); };
+    auto restore = [&] {
+      c.defaultPrinter.empty() ? publish.clearDefaultPrinter() : publish.setDefaultPrinter(c.defaultPrinter);
+    };
     const std::string found = publish.defaultDeviceEntry().value_or("");
     ASSERT_EQ(found.substr(0, found.find(',')), c.defaultPrinter);
     restore();
