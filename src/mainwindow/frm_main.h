@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/menu_control.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 
 namespace emblemora {
@@ -271,10 +273,17 @@ class frmMain : public platform::Form {
   void RequestImageGen(const std::string& arguments);
   // The poll: converts the generator's picture into the target once it exists.
   void Timer2_Timer();
+  // Stops the poll and the generator of a request that no longer waits: its picture is no one's.
+  void StopImageGen();
 
   std::string strPublishRequest;  // the whole argument of the last image-generator request
   std::string strPublishFormat;   // its format word
   std::string strJpegQuality;     // its JPEG quality, from the last size-mode "jpg" request
+
+ private:
+  std::optional<platform::ChildProcess> generator_;  // the generator of the last request
+
+ public:
 
   // ---- end of image generator publish ----
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "publishing/frm_save_logo.h"
 
 namespace emblemora {
 
@@ -40,6 +41,8 @@ void frmMain::SaveTemplateFiles(const std::string& arguments) {
   platform::writeAnsiFile(listTwin, listText);
   platform::copyFile(listTwin, list, true);
 
+  // The thumbnail's publish owns the target and the busy window: one still waiting ends first.
+  app_.get<frmSaveLogo>().EndWaitingPublish();
   CallFromSaveAsTemplate = true;
   app_.state.strPublishTarget = stem + ".jpg";
   toFlash("jpg", "True");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -116,6 +117,12 @@ bool ChildProcess::running() {
   if (done == 0) return true;
   state_->exitCode = done == state_->pid ? exitCodeOf(status) : -1;
   return false;
+}
+
+void ChildProcess::terminate() {
+  if (!running()) return;
+  ::kill(state_->pid, SIGKILL);
+  wait();
 }
 
 bool ChildProcess::waitFor(int milliseconds) {

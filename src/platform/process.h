@@ -38,6 +38,8 @@ class ChildProcess {
   // Blocks at most `milliseconds` for the child to end; true once it has ended.
   bool waitFor(int milliseconds);
   std::optional<int> exitCode() const;
+  // Ends the child at once when it still runs, and reaps it; its own children are left alone.
+  void terminate();
 
  private:
   struct State;

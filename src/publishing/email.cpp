@@ -9,6 +9,7 @@
 #include "platform/mail.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "publishing/frm_save_logo.h"
 
 namespace emblemora {
 
@@ -34,6 +35,11 @@ void frmMain::mnuSendAsEmail() {
     CallfromEmailButton = false;
     return;
   }
+  // The export owns the target and the busy window: a publish still waiting ends first.
+  step([&] {
+    app_.get<frmSaveLogo>().EndWaitingPublish();
+    CallfromEmailButton = true;
+  });
   step([&] { app_.get<frmWait>().show(false, nullptr); });
   step([&] { app_.state.strPublishTarget = picture; });
   // The export ends in the publish's common end, which sees CallfromEmailButton and mails the picture.

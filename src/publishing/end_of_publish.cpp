@@ -56,30 +56,41 @@ std::string frmSaveLogo::printedEpsPath() {
 void frmSaveLogo::CreateImage() {
   // Without a printer publish waiting for its page there is no target to write. A second report
   // while this one waits for the print finds the end under way.
-  if (!m_bolPrinting || m_bolEnding) return;
-  ScopedFlag ending(m_bolEnding);
+  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
+  const std::uint64_t run = m_lngPrintRun;
+  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
+  // The size checked is the size used: a later report while the print is awaited changes neither.
+  const std::string widthHeight = strWidthHeight;
+  // Events run while the print is awaited and around convert: a publish started meanwhile may have
+  // ended this one, whose names and target are then no longer its own to use.
   try {
     m_objMagick.emplace();  // created first: without it nothing is converted
-    if (!reportFitsAPage(strWidthHeight)) {
+    if (!reportFitsAPage(widthHeight)) {
       throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
     }
-    if (!awaitPrintedJob()) return failAndClose();
-    if (!strWidthHeight.empty()) {
-      std::vector<std::string> fields = platform::splitFields(strWidthHeight);
+    if (!awaitPrintedJob(run)) {
+      if (stillPrinting(run)) failAndClose();
+      return;
+    }
+    if (!widthHeight.empty()) {
+      std::vector<std::string> fields = platform::splitFields(widthHeight);
       std::string width = kDefaultWidth, height = kDefaultHeight;
       if (fields.size() >= 2) width = sizeText(fields[0]), height = sizeText(fields[1]);
       const bool vista = modGetOS::GetOSVersionName(app_) == "Vista";
       runConvert(cropCommand(width + "x" + height + (vista ? kVistaOffset : kOffset)) + " ", true);
+      if (!stillPrinting(run)) return;
       resizeTarget(width, height);
     } else {
       // No size reported: the default page area, and no resizing whatever size is selected.
       runConvert(cropCommand(std::string(kDefaultWidth) + "x" + kDefaultHeight + kOffset), false);
     }
     app_.ui().doEvents();
+    if (!stillPrinting(run)) return;
     if (!publishedFileWritten(targetPath())) return failAndClose();
     RestorePrinter();
   } catch (...) {
     platform::VbError error = platform::currentVbError();
+    if (!stillPrinting(run)) return;
     if (error.number() == platform::vbCantCreateObject || error.number() == kLibraryNotLoaded) {
       app_.ui().msgBox("Failed to Publish Logo. <ImageMagickObject.dll> not found.", platform::vbOKOnly, "");
       unload();
@@ -93,9 +104,12 @@ void frmSaveLogo::CreateImage() {
   }
 }
 
+// The print is read as the page the publish set, portrait A3, whatever its comments say or lack; the
+// page setting ends with the read and the crop forgets the page, so every format holds the logo alone.
 std::string frmSaveLogo::cropCommand(const std::string& geometry) {
-  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -crop " + geometry + " " +
-         platform::quotePath(printedEpsPath()) + " " + platform::quotePath(platform::magickOutputName(targetPath()));
+  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -page A3 -crop " + geometry +
+         " " + platform::quotePath(printedEpsPath()) + " +page +repage " +
+         platform::quotePath(platform::magickOutputName(targetPath()));
 }
 
 // With administrator rights convert is awaited; without, it is only started and given a fixed time.
@@ -126,10 +140,10 @@ void frmSaveLogo::resizeTarget(const std::string& width, const std::string& heig
 }
 
 void frmSaveLogo::RestorePrinter() {
-  forgetTarget();
+  const bool ownPrinter = releasePrinterPublish(true);
   try {
     if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-    restoreDefaultPrinter();
+    if (ownPrinter) restoreDefaultPrinter();
     BringWindowFront();
     runFollowUp();
   } catch (...) {
@@ -156,12 +170,24 @@ void frmSaveLogo::runFollowUp() {
 // A failed conversion still ends the publish: the busy window would otherwise wait for ever and the
 // virtual printer would stay the default. No follow-up runs, and none is left waiting for the next one.
 void frmSaveLogo::endFailedPublish() {
-  forgetTarget();
+  const bool ownPrinter = releasePrinterPublish(false);
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  restoreDefaultPrinter();
+  if (ownPrinter) restoreDefaultPrinter();
   frmMain& main = app_.get<frmMain>();
   main.CallFromSaveAsTemplate = false;
   main.CallfromEmailButton = false;
+}
+
+void frmSaveLogo::EndWaitingPublish() {
+  frmMain& main = app_.get<frmMain>();
+  main.StopImageGen();
+  main.CallFromSaveAsTemplate = false;
+  main.CallfromEmailButton = false;
+  if (m_bolPrinting) {
+    releasePrinterPublish(false);
+    restoreDefaultPrinter();
+  }
+  if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }
 
 // A printed publish that made nothing (no print came, or no target): the dialog closes with it.
@@ -174,6 +200,19 @@ void frmSaveLogo::failAndClose() {
 void frmSaveLogo::FailPublish() {
   app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
   endFailedPublish();
+}
+
+// What the printer publish holds ends with it: the file set aside comes back unless a new picture was
+// made, and its names go. A printer publish still asking its questions holds them, and the default
+// printer, against the end of a publish of another road. True: the default printer is this end's.
+bool frmSaveLogo::releasePrinterPublish(bool pictureMade) {
+  if (m_bolAsking) return false;
+  if (m_previousTarget) {
+    m_previousTarget->settle(pictureMade);
+    m_previousTarget.reset();
+  }
+  forgetTarget();
+  return true;
 }
 
 // An ended or stopped publish leaves no file behind for a late or stray report to write.

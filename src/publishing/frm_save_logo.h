@@ -9,6 +9,7 @@
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/image_magick.h"
+#include "publishing/publish_checks.h"
 #include "publishing/publish_types.h"
 
 namespace emblemora {
@@ -44,7 +45,10 @@ class frmSaveLogo : public platform::Form {
   // Whether a printer publish has asked the editor to print and has not ended yet.
   bool PublishRunning() const { return m_bolPrinting; }
   // Whether an editor report is ending the printer publish (it may be waiting for the print).
-  bool PublishEnding() const { return m_bolEnding; }
+  bool PublishEnding() const { return m_bolPrinting && m_lngEndingRun == m_lngPrintRun; }
+  // Ends whatever publish still waits for its picture, without a message or a follow-up, so that the
+  // publish now starting alone owns the target, the busy window and the printer.
+  void EndWaitingPublish();
   // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
   std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
   // Brings the window of the fixed title forward when one exists.
@@ -75,6 +79,7 @@ class frmSaveLogo : public platform::Form {
   void selectOption(const std::string& name);
 
   // Printer publish steps.
+  bool prepareToPrint();
   bool checkPrinter();
   bool askTarget();
   void formNames(const std::string& path);
@@ -89,7 +94,8 @@ class frmSaveLogo : public platform::Form {
   void answerSavePrintOutput(const std::string& printPath);
   std::string PrintPath();
   void takePrintedJob();
-  bool awaitPrintedJob();
+  bool awaitPrintedJob(std::uint64_t run);
+  bool stillPrinting(std::uint64_t run) const { return m_bolPrinting && m_lngPrintRun == run; }
 
   // Default printer.
   std::optional<std::string> GetDefaultPrinter();
@@ -104,6 +110,7 @@ class frmSaveLogo : public platform::Form {
   void runFollowUp();
   void endFailedPublish();
   void failAndClose();
+  bool releasePrinterPublish(bool pictureMade);
   void forgetTarget();
   std::string printedEpsPath();
   std::string targetPath() const { return m_strFolder + m_strFileTitle; }
@@ -116,17 +123,22 @@ class frmSaveLogo : public platform::Form {
   bool m_bolNoDefaultPrinter = false;  // the last printer publish found no default printer
   std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
+  bool m_bolAsking = false;        // a printer publish is asking its questions, before it prints
   bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
   bool m_bolPrintTaken = false;    // this publish's print was taken from the virtual printer
-  bool m_bolEnding = false;        // a report is ending the publish; set only while it runs
+  std::uint64_t m_lngPrintRun = 0;   // numbers each printing publish, so a report knows its own
+  std::uint64_t m_lngEndingRun = 0;  // the run a report is ending (waiting for its print); 0: none
+  std::optional<SetAsideTarget> m_previousTarget;  // the file the user agreed to replace
 
-  // Holds a flag set for as long as a scope runs, however it is left.
-  struct ScopedFlag {
-    explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~ScopedFlag() { flag_ = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-    bool& flag_;
+  // Gives a variable a value for as long as a scope runs, however it is left.
+  template <typename T>
+  struct ScopedValue {
+    ScopedValue(T& variable, T value) : variable_(variable), previous_(variable) { variable_ = value; }
+    ~ScopedValue() { variable_ = previous_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+    T& variable_;
+    T previous_;
   };
 
   App& app_;

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "publishing/frm_save_logo.h"
 #include "publishing/publish_checks.h"
 
 namespace emblemora {
@@ -39,8 +40,9 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   }
   const std::string chosen = app_.platform().fileDialogs().showSave(request);
   // A cancelled dialog ends the request before anything changes; the target of a publish still
-  // waiting for its picture is kept.
+  // waiting for its picture is kept. Otherwise that publish ends: this request owns the target now.
   if (chosen.empty()) throw platform::VbError(kCancelSelected, "Cancel was selected.");
+  app_.get<frmSaveLogo>().EndWaitingPublish();
 
   // The typed extension always gives way to the format's.
   app_.state.strPublishTarget = chosen;
@@ -78,7 +80,8 @@ void frmMain::RequestImageGen(const std::string& arguments) {
     const std::string commandLine =
         platform::quotePath(appPath + "/ImageGen") + " " + platform::quotePath(generatorArgument);
     platform::ProcessOptions hidden;
-    if (!platform::startProcess(commandLine, hidden)) throw platform::VbError(platform::vbFileNotFound);
+    generator_ = platform::startProcess(commandLine, hidden);
+    if (!generator_) throw platform::VbError(platform::vbFileNotFound);
   } catch (...) {
     // Nothing will make the picture: the busy window would otherwise wait for ever.
     busy.unload();
@@ -86,6 +89,12 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   }
   timer("Timer2").setEnabled(true);
   timer("Timer2").setInterval(kFirstPollMs);
+}
+
+void frmMain::StopImageGen() {
+  if (loaded()) timer("Timer2").setEnabled(false);
+  if (generator_) generator_->terminate();
+  generator_.reset();
 }
 
 void frmMain::Timer2_Timer() {
@@ -103,6 +112,7 @@ void frmMain::Timer2_Timer() {
     }
     found = true;
     poll.setEnabled(false);
+    generator_.reset();  // reaped once it has ended
     previous.emplace(target);
 
     bool done = false;

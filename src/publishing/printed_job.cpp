@@ -13,18 +13,21 @@ constexpr int kPrintedJobPollMs = 20;
 }  // namespace
 
 void frmSaveLogo::takePrintedJob() {
+  if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
   if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath())) m_bolPrintTaken = true;
 }
 
 // The print system prints asynchronously: the editor's report may come before its job has left the
-// queue. Waits, events running (the timer takes the job), until the print has been taken to its path.
+// queue. Waits, events running (the timer takes the job), until the print has been taken to its path;
+// false when it never comes, or when a publish started meanwhile has ended the publish numbered `run`.
 // A file that appears there by other means, another user's in a shared folder, is not the print.
-bool frmSaveLogo::awaitPrintedJob() {
+bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   if (!loaded() || !timer("Timer1").enabled()) return true;  // no printer publish is printing
   const std::int64_t deadline = app_.ui().tickCount() + kPrintedJobWaitMs;
   while (!m_bolPrintTaken) {
     if (app_.ui().tickCount() >= deadline) return false;
     app_.ui().doEvents();
+    if (!stillPrinting(run)) return false;
     if (m_bolPrintTaken) break;
     app_.ui().sleep(kPrintedJobPollMs);
   }
@@ -32,9 +35,13 @@ bool frmSaveLogo::awaitPrintedJob() {
 }
 
 void frmSaveLogo::endVectorPublish() {
-  if (!m_bolPrinting || m_bolEnding) return;
-  ScopedFlag ending(m_bolEnding);
-  if (!awaitPrintedJob()) return failAndClose();
+  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
+  const std::uint64_t run = m_lngPrintRun;
+  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
+  if (!awaitPrintedJob(run)) {
+    if (stillPrinting(run)) failAndClose();
+    return;
+  }
   RestorePrinter();
 }
 

@@ -50,6 +50,24 @@ void frmSaveLogo::imgSave_Click() {
     stop = true;
   });
   if (stop) return;
+  // A printer publish still waiting for its print ends before this one takes its names and printer.
+  if (m_bolPrinting) trap([&] { EndWaitingPublish(); });
+  if (!prepareToPrint()) return;
+  // Jobs printed before this publish are not its print.
+  trap([&] { app_.platform().printers().discardPrintedJobs(m_strVirtualPrinter); });
+  trap([&] { timer("Timer1").setEnabled(true); });
+  trap([&] { startPrinting(); });
+  trap([&] { hide(); });
+  trap([&] { app_.get<frmWait>().show(true, nullptr); });
+  trap([&] { unload(); });
+}
+
+// The questions before the print: the default printer remembered, the virtual printer found or
+// installed and made the default, the target asked for. False: the publish stops. While they are
+// asked, a publish of another road may end; it leaves this one's names and printer alone.
+bool frmSaveLogo::prepareToPrint() {
+  ContinueTrap trap(app_, "frmSaveLogo\\imgSave_Click");
+  ScopedValue<bool> asking(m_bolAsking, true);
   trap([&] {
     std::optional<std::string> current = GetDefaultPrinter();
     // A user without a default printer is left without one, not with the one an earlier publish found.
@@ -61,9 +79,9 @@ void frmSaveLogo::imgSave_Click() {
     m_strDefaultPrinter = *current;
   });
   // A step that fails before the editor is asked to print ends the publish (logged).
-  stop = true;
+  bool stop = true;
   trap([&] { stop = !checkPrinter(); });
-  if (stop) return;
+  if (stop) return false;
   trap([&] { SetDefaultPrinter(m_strVirtualPrinter); });
 
   stop = true;
@@ -72,15 +90,8 @@ void frmSaveLogo::imgSave_Click() {
     forgetTarget();
     // A publish that stops here leaves the user's own printer the default, as it found it.
     restoreDefaultPrinter();
-    return;
   }
-  // Jobs printed before this publish are not its print.
-  trap([&] { app_.platform().printers().discardPrintedJobs(m_strVirtualPrinter); });
-  trap([&] { timer("Timer1").setEnabled(true); });
-  trap([&] { startPrinting(); });
-  trap([&] { hide(); });
-  trap([&] { app_.get<frmWait>().show(true, nullptr); });
-  trap([&] { unload(); });
+  return !stop;
 }
 
 // Finds the virtual printer (any capitals; the name found is the one used), or installs it when the
@@ -154,18 +165,22 @@ void frmSaveLogo::removeStaleEps() {
   });
 }
 
+// The file the user agrees to replace is set aside, not deleted: it comes back when no picture is made.
 bool frmSaveLogo::confirmOverwrite() {
   const std::string target = targetPath();
   if (!platform::fileExists(target)) return true;
   if (!mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this)) return false;
-  platform::deleteFile(target);
+  m_previousTarget.emplace(target);
   return true;
 }
 
-// Sends the format's word; the editor prints to the default printer.
+// Sends the format's word; the editor prints to the default printer. A publish of another road that
+// began while the questions were asked ends first: the target and the busy window are this one's now.
 void frmSaveLogo::startPrinting() {
+  EndWaitingPublish();
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
+  ++m_lngPrintRun;
   m_bolPrintTaken = false;
   // The print lands in the working folder: the program's end removes it again.
   std::vector<std::string>& prints = app_.state.tmpEpsNames;

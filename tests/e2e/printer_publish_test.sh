@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The printer publish through the real program, the shipped virtual printer and a private CUPS
-# server (run under under_private_cupsd --installer): the editor prints a real PostScript page with
-# lp, the host takes the job from the virtual printer's spool, crops it with the real convert into
-# PNG full size, JPG quarter and a PNG thumbnail, and "dovector" gives the printed EPS itself.
-# After each publish the user's default printer is the default again.
+# server (run under under_private_cupsd --installer). The editor prints with lp as a program prints:
+# a logo of 600 by 400 points at the printable origin the queue reports, on portrait A3, once as
+# PostScript without any comments and once as PDF. The host takes the job from the virtual printer's
+# spool and crops it with the real convert into PNG full size, JPG quarter, a PNG thumbnail, GIF, PDF
+# and TIFF, each holding the logo alone from its origin; "dovector" gives the printed page itself.
+# After each publish the user's default printer is the default again and the user's lpoptions is as
+# it was (absent, then a file of the user's own). "Yes" to replace a file, then a print that makes no
+# picture, keeps the old file. A publish started while another waits ends that one, and the end of
+# one never touches the other's target or printer.
 # Usage: printer_publish_test.sh TREE_DIR SCRIPTED_PLAYER
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/real_program.sh"
@@ -13,25 +18,36 @@ player="$2"
 [ -n "${EMBLEMORA_SPOOL_DIR:-}" ] || fail "run under under_private_cupsd --installer"
 lpstat -v Emblemora | grep -q "emblemora:" || fail "the installer made no Emblemora queue: $(lpstat -v 2>&1)"
 
+# The printable area's origin as the queue tells a program: its left and top margins, in points.
+queue_uri="ipp://$(printf '%s' "$CUPS_SERVER" | sed 's|/|%2F|g')/printers/Emblemora"
+media="$(ipptool -tv "$queue_uri" get-printer-attributes.test 2>&1 | grep -m1 'media-col-default')" ||
+  fail "the queue reports no default media: $(ipptool -tv "$queue_uri" get-printer-attributes.test 2>&1 | tail -n 5)"
+margin() { sed -n "s/.*media-$1-margin=\([0-9]*\).*/\1/p" <<<"$media"; }
+points() { echo $((($1 * 72 + 1270) / 2540)); }  # from hundredths of a millimetre
+left="$(points "$(margin left)")"
+top="$(points "$(margin top)")"
+
 e2e_start_xvfb
 e2e_copy_tree "$tree"
 out="$E2E_WORK/published"
 mkdir -p "$out"
-export E2E_EDITOR_SAYS="$E2E_WORK/editor-says" E2E_PRINT_PAGE="$E2E_WORK/page.ps"
+export E2E_EDITOR_SAYS="$E2E_WORK/editor-says" E2E_PRINT_PAGE="$E2E_WORK/page"
 : >"$E2E_EDITOR_SAYS"
-cat >"$E2E_PRINT_PAGE" <<'PS'
-%!PS-Adobe-3.0
-%%BoundingBox: 0 0 842 1191
-%%Pages: 1
-%%EndComments
-%%Page: 1 1
-%%PageBoundingBox: 0 0 842 1191
+# The logo, blue, at the printable origin of a portrait A3 page; no comment says where the page is.
+page_ps="$E2E_WORK/logo.ps"
+page_pdf="$E2E_WORK/logo.pdf"
+cat >"$page_ps" <<PS
+%!PS
 << /PageSize [842 1191] >> setpagedevice
-0 0 0.8 setrgbcolor
-60 500 moveto 500 0 rlineto 0 300 rlineto -500 0 rlineto closepath fill
+0 0 1 setrgbcolor
+$left $((1191 - top - 400)) moveto 600 0 rlineto 0 400 rlineto -600 0 rlineto closepath fill
 showpage
-%%EOF
 PS
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$page_pdf" "$page_ps" || fail "gs made no PDF page"
+printf '%%!PS\nno page at all\n' >"$E2E_WORK/broken.ps"
+prints() { cp "$1" "$E2E_PRINT_PAGE"; }
+prints "$page_ps"
+
 export SCRIPTED_PLAYER_SCRIPT="$here/printing_editor.sh"
 e2e_start_program "$player"
 wait_for 30 e2e_main_window || fail "no main window"
@@ -39,6 +55,13 @@ E2E_MAIN="$(e2e_main_window)"
 sleep 1.5  # the editor reports its start-up commands
 
 default_printer() { lpstat -d | sed 's/.*: //'; }
+lpoptions_file="$HOME/.cups/lpoptions"
+[ -e "$lpoptions_file" ] && fail "the private server's user has lpoptions already"
+# The user's options as they were: absent, or the content of $E2E_WORK/options-before.
+options_as_before() {
+  if [ -e "$E2E_WORK/options-before" ]; then cmp -s "$lpoptions_file" "$E2E_WORK/options-before"
+  else [ ! -e "$lpoptions_file" ]; fi
+}
 
 passed=0
 # publish NAME [OPTION_LEFT OPTION_TOP]...: publishes NAME in the output folder with those options.
@@ -48,15 +71,24 @@ publish() {
   dismiss_message "$name"
 }
 
-size_of() { identify -format '%wx%h' "$1" 2>/dev/null; }
+# The picture holds the logo alone: SIZE, no page around it, blue to its edges.
+logo_alone() {
+  [ "$(identify -format '%wx%h %g' "$1" 2>&1)" = "$2 $2+0+0" ] &&
+    [ "$(convert "$1" -format '%[fx:minima.b>0.9 && maxima.r<0.1 && maxima.g<0.1]' info: 2>&1)" = 1 ]
+}
+check_end() {  # check_end WHAT: the printer, the user's options and the spool as before the publish
+  [ "$(default_printer)" = "Office" ] || fail "after $1 the default printer is $(default_printer), not Office"
+  options_as_before || fail "after $1 the user's lpoptions is not as it was: $(cat "$lpoptions_file" 2>&1)"
+  [ -z "$(ls -A "$EMBLEMORA_SPOOL_DIR/$(id -u)")" ] || fail "a job was left in the spool: $(ls "$EMBLEMORA_SPOOL_DIR/$(id -u)")"
+}
 check() {  # check FILE SIZE
   [ -s "$out/$1" ] || fail "$1 was not published"
-  [ "$(size_of "$out/$1")" = "$2" ] || fail "$1 is $(size_of "$out/$1"), not $2"
-  [ "$(default_printer)" = "Office" ] || fail "after $1 the default printer is $(default_printer), not Office"
-  [ -z "$(ls -A "$EMBLEMORA_SPOOL_DIR/$(id -u)")" ] || fail "a job was left in the spool: $(ls "$EMBLEMORA_SPOOL_DIR/$(id -u)")"
+  logo_alone "$out/$1" "$2" || fail "$1 is not the logo alone at $2: $(identify "$out/$1" 2>&1)"
+  check_end "$1"
   passed=$((passed + 1))
 }
 
+# ---- printed as PostScript without comments ----
 publish logo-full.png 360 1140 4200 1140
 check logo-full.png 600x400
 publish logo-quarter.jpg 1500 1140 4200 2040
@@ -64,8 +96,95 @@ check logo-quarter.jpg 150x100
 publish logo-thumb.png 360 1140 4200 1590
 check logo-thumb.png 100x67
 publish logo-vector.eps 360 2040
-[ "$(head -c 4 "$out/logo-vector.eps")" = "%!PS" ] || fail "logo-vector.eps is not the printed PostScript"
-cmp -s "$out/logo-vector.eps" "$E2E_PRINT_PAGE" || fail "logo-vector.eps is not the page the editor printed"
-[ "$(default_printer)" = "Office" ] || fail "after the vector EPS the default printer is $(default_printer)"
+cmp -s "$out/logo-vector.eps" "$page_ps" || fail "logo-vector.eps is not the page the editor printed"
+check_end "the vector EPS"
+passed=$((passed + 1))
+
+# ---- printed as PDF ----
+prints "$page_pdf"
+publish logo-pdf.gif 1500 1590 4200 1140
+check logo-pdf.gif 600x400
+publish logo-pdf.pdf 360 1590
+check logo-pdf.pdf 600x400
+publish logo-pdf.tiff 2640 1140 4200 1140
+check logo-pdf.tiff 600x400
+publish logo-pdf.eps 360 2040
+[ "$(head -c 4 "$out/logo-pdf.eps")" = "%!PS" ] || fail "the vector EPS of a PDF print is not PostScript"
+convert -page A3 "$out/logo-pdf.eps" +page -crop "600x400+$left+$top" +repage "$E2E_WORK/vector-crop.png" &&
+  logo_alone "$E2E_WORK/vector-crop.png" 600x400 || fail "the vector EPS of a PDF print does not hold its page"
+check_end "the vector EPS of a PDF print"
+passed=$((passed + 1))
+
+# ---- a user with lpoptions of their own ----
+mkdir -p "$(dirname "$lpoptions_file")"
+printf '# my printers\nDest Plotter sides=two-sided-long-edge\n\nDefault Office\n' >"$lpoptions_file"
+chmod 600 "$lpoptions_file"
+cp -p "$lpoptions_file" "$E2E_WORK/options-before"
+prints "$page_ps"
+publish logo-own-options.png 360 1140 4200 1140
+check logo-own-options.png 600x400
+[ "$(stat -c %a "$lpoptions_file")" = 600 ] || fail "the user's lpoptions changed its mode to $(stat -c %a "$lpoptions_file")"
+
+# The window other than the main window and the publish dialog that bears their caption: a question.
+question() {
+  local window
+  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
+    [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
+  done
+  return 1
+}
+# The standard message box bears the program's name alone.
+message_box() { xdotool search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
+answer_return() { focus "$1"; xdotool key Return; }
+
+# ---- "Yes" to replace a file, then a print that makes no picture: the old file stays ----
+cp "$out/logo-full.png" "$E2E_WORK/old.png"
+prints "$E2E_WORK/broken.ps"
+open_publish "$out/logo-full.png" 360 1140 4200 1140
+wait_for 20 question || fail "no question whether to replace logo-full.png"
+answer_return "$(question)"  # Yes
+wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
+wait_for 90 message_box || fail "no failure message after a print that makes no picture"
+answer_return "$(message_box)"
+cmp -s "$out/logo-full.png" "$E2E_WORK/old.png" || fail "the file the user agreed to replace is lost"
+[ "$(ls "$out" | grep -c previous)" = 0 ] || fail "a file set aside was left: $(ls "$out")"
+check_end "a print that made no picture"
+passed=$((passed + 1))
+
+# ---- a template save that ends while a publish asks whether to replace its file ----
+# The template save's print goes to the default printer, which the asking publish has made the
+# virtual printer; its report ends the template save as failed, and the publish keeps its target
+# and printer: after "Yes" its own print lands in its own file.
+prints "$page_ps"
+cp "$E2E_WORK/broken.ps" "$out/asked.png"
+open_publish "$out/asked.png" 360 1140 4200 1140
+wait_for 20 question || fail "no question whether to replace asked.png"
+asking="$(question)"
+say savetemplate "<list/>$(printf '\xc3\xa6')<Templates/>$(printf '\xc3\xa6')Meeting"
+wait_for 60 message_box || fail "the template save did not end"
+answer_return "$(message_box)"
+[ "$(default_printer)" = "Emblemora" ] || fail "the template save's end gave the asking publish's printer back"
+answer_return "$asking"  # Yes
+wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
+dismiss_message "the publish that asked"
+check asked.png 600x400
+
+# ---- a printer publish started while the image generator's publish waits ends that one ----
+sep=$'\xc3\xa6'
+logo='<Logo><LineNode><L x1="0" x2="550" y1="380" y2="380" stroke="0xFF0000" strokewidth="20" zorder="1"/></LineNode></Logo>'
+say fnsendxmlurl "${logo}${sep}x${sep}png${sep}275${sep}200${sep}size${sep}"
+asked="$(date +%s)"
+wait_for 20 save_dialog || fail "no \"Save File As\" dialog for the image generator"
+focus "$(save_dialog)"
+sleep 0.3
+xdotool type --delay 5 "$out/generated.png"
+xdotool key Return
+publish while-generating.png 360 1140 4200 1140
+check while-generating.png 600x400
+# Past the generator's first poll (25 s after its request): nothing more is published, nor shown.
+sleep $((asked + 30 - $(date +%s) > 0 ? asked + 30 - $(date +%s) : 0))
+[ -e "$out/generated.png" ] && fail "the ended generator's picture was published"
+logo_alone "$out/while-generating.png" 600x400 || fail "the generator's picture landed in the printer publish's file"
+other_window >/dev/null && fail "a message came after the printer publish ended the generator's"
 passed=$((passed + 1))
 echo "$passed passed, 0 failed"

@@ -23,26 +23,32 @@ save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 
 # click_at WINDOW LEFT TOP: clicks a control of a form at its place in twips (15 to a pixel).
 click_at() { xdotool mousemove --window "$1" $(($2 / 15 + 6)) $(($3 / 15 + 8)) click 1; sleep 0.2; }
 
-# start_publish PATH [OPTION_LEFT OPTION_TOP]...: opens the publish dialog, clicks the options, presses
-# Publish and answers the file dialog with PATH. The publish then runs.
-# Twips of the options: PNG 360,1140; JPG 1500,1140; Vector EPS 360,2040; Full 4200,1140;
-# Thumbnail 4200,1590; Quarter 4200,2040. The dialog first opens with JPG and Full Size selected.
-start_publish() {
+# open_publish PATH [OPTION_LEFT OPTION_TOP]...: opens the publish dialog, clicks the options, presses
+# Publish and answers the file dialog with PATH. Sets PUBLISH_DIALOG to the dialog's window.
+# Twips of the options: PNG 360,1140; PDF 360,1590; JPG 1500,1140; GIF 1500,1590; TIFF 2640,1140;
+# Vector EPS 360,2040; Full 4200,1140; Thumbnail 4200,1590; Quarter 4200,2040. The dialog first opens
+# with JPG and Full Size selected.
+open_publish() {
   local path="$1"; shift
   say "show publish"
   wait_for 20 other_window || fail "no publish dialog for $path"
-  local dialog; dialog="$(other_window)"
-  focus "$dialog"
-  while [ "$#" -ge 2 ]; do click_at "$dialog" "$1" "$2"; shift 2; done
-  click_at "$dialog" 2040 4200  # Publish
+  PUBLISH_DIALOG="$(other_window)"
+  focus "$PUBLISH_DIALOG"
+  while [ "$#" -ge 2 ]; do click_at "$PUBLISH_DIALOG" "$1" "$2"; shift 2; done
+  click_at "$PUBLISH_DIALOG" 2040 4200  # Publish
   wait_for 20 save_dialog || fail "no \"Save File As\" dialog for $path"
   local save; save="$(save_dialog)"
   focus "$save"
   sleep 0.3
   xdotool type --delay 5 "$path"
   xdotool key Return
+}
+
+# start_publish PATH [OPTION_LEFT OPTION_TOP]...: open_publish, then the publish runs.
+start_publish() {
+  open_publish "$@"
   # The dialog hides while the publish runs: only then is the next such window the message.
-  wait_for 20 hidden "$dialog" || fail "the publish dialog stayed for $path"
+  wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed for $1"
 }
 
 # dismiss_message WHAT: waits for the message that ends a publish and answers it.

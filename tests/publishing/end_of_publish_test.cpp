@@ -85,9 +85,74 @@ TEST_F(EndOfPublishTest, CropGeometryFollowsTheReportAndTheSystem) {
     platform().system().version.major = c.major;
     answerAlert();
     publish("optExtension(0)", "optFullSize", c.reported);
-    EXPECT_EQ(convertArgs(), (std::vector<std::string>{"-quality", "100", "-crop", c.crop, printedEps(),
-                                                       root() + "/logo.png"}))
+    EXPECT_EQ(convertArgs(), (std::vector<std::string>{"-quality", "100", "-page", "A3", "-crop", c.crop,
+                                                       printedEps(), "+page", "+repage", root() + "/logo.png"}))
         << c.reported;
+  }
+}
+
+// A print is read as the portrait A3 page the publish set, whatever comments it has or lacks, and the
+// crop forgets the page: every format holds the logo alone, from its origin, with no page around it.
+TEST_F(EndOfPublishTest, EveryFormatHoldsTheLogoAloneFromAPrintWithoutPageComments) {
+  const std::pair<const char*, const char*> formats[] = {
+      {"optExtension(0)", "png"}, {"optExtension(1)", "pdf"}, {"optExtension(2)", "jpg"},
+      {"optExtension(3)", "gif"}, {"optExtension(4)", "tiff"}, {"optExtension(6)", "bmp"},
+  };
+  for (const auto& [format, extension] : formats) {
+    SCOPED_TRACE(extension);
+    answerAlert();
+    platform().fileDialogs().answer(root() + "/logo.png");
+    dialog().show();
+    option(format).click();
+    ui().whenShown("frmWait", [&](platform::Form&) {
+      printers().print(logoPage(600, 400));
+      fire("convertdata", "600" + sep() + "400");
+    });
+    dialog().imgSave_Click();
+    const std::string published = platform::quotePath(root() + "/logo." + extension);
+    EXPECT_EQ(shell("identify -format '%wx%h %g' " + published + " 2>&1"), "600x400 600x400+0+0");
+    // Blue to its edges: no strip of the page beside or above the logo.
+    EXPECT_EQ(shell("convert " + published + " -format '%[fx:minima.b>0.9 && maxima.r<0.1]' info: 2>&1"), "1");
+  }
+}
+
+// "Yes" to replace sets the old file aside: it goes once the new picture is made, and comes back when
+// the print never comes.
+TEST_F(EndOfPublishTest, AFileTheUserAgreedToReplaceStaysUntilANewPictureIsMade) {
+  struct Case {
+    const char* option;
+    const char* file;
+    const char* report;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"optExtension(0)", "logo.png", "convertdata", true},
+      {"optExtension(0)", "logo.png", "convertdata", false},
+      {"optExtension(5)", "logo.eps", "vectoreps", true},
+      {"optExtension(5)", "logo.eps", "vectoreps", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.printed ? " printed" : " never printed"));
+    const std::string target = root() + "/" + c.file;
+    platform::writeAnsiFile(target, "the user's old file");
+    platform().fileDialogs().answer(target);
+    answerYN(true);
+    if (c.printed) answerAlert();
+    dialog().show();
+    option(c.option).click();
+    ui().whenShown("frmWait", [&](platform::Form&) {
+      if (c.printed) printers().print(logoPage(600, 400));
+      fire(c.report, "600" + sep() + "400");
+    });
+    dialog().imgSave_Click();
+    if (c.printed) {
+      EXPECT_NE(platform::readAnsiFile(target), "the user's old file");
+    } else {
+      EXPECT_EQ(platform::readAnsiFile(target), "the user's old file");
+      EXPECT_EQ(ui().messageBoxes.back().text, "Failed to publish logo.");
+    }
+    EXPECT_EQ(platform::listFiles(root()), (std::vector<std::string>{c.file})) << "nothing set aside is left";
+    platform::deleteFile(target);
   }
 }
 
@@ -245,6 +310,25 @@ TEST_F(EndOfPublishTest, ASecondReportWhileTheFirstWaitsForThePrintEndsNothingAg
     EXPECT_EQ(ran, word == "vectoreps" ? "" : "run\n") << "one crop";
     if (platform::fileExists(runs)) platform::deleteFile(runs);
   }
+}
+
+// The size that was checked is the size used: a report that comes while the print is awaited, of a
+// size no page can hold, changes neither the picture nor the end.
+TEST_F(EndOfPublishTest, TheSizeCheckedIsTheSizeUsed) {
+  answerAlert();
+  platform().fileDialogs().answer(root() + "/logo.gif");
+  dialog().show();
+  option("optExtension(3)").click();
+  option("optQuarter").click();
+  ui().whenShown("frmWait", [&](platform::Form&) {
+    ui().post([&] { fire("convertdata", "24723" + sep() + "990740"); }, 50);
+    ui().post([this] { printers().print(logoPage(200, 100)); }, 100);
+    fire("convertdata", "200" + sep() + "100");
+  });
+  dialog().imgSave_Click();
+  EXPECT_EQ(imageSize(root() + "/logo.gif"), "50x25");
+  EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
+  EXPECT_TRUE(ui().messageBoxes.empty());
 }
 
 TEST_F(EndOfPublishTest, WithoutRightsConvertIsGivenTenSeconds) {

@@ -58,6 +58,13 @@ class PublishTest : public MainWindowTest {
                               .c_str()),
               0);
   }
+  // PostScript as a program prints a logo of `width` by `height` points on portrait A3 at the
+  // virtual printer's printable origin (33 points in, 68 down): no comments say where its page is.
+  static std::string logoPage(int width, int height) {
+    return "%!PS\n<< /PageSize [842 1191] >> setpagedevice\n0 0 1 setrgbcolor\n33 " +
+           std::to_string(1191 - 68 - height) + " moveto " + std::to_string(width) + " 0 rlineto 0 " +
+           std::to_string(height) + " rlineto " + std::to_string(-width) + " 0 rlineto closepath fill\nshowpage\n";
+  }
   // The editor prints that page to the default printer.
   void printToDefaultPrinter() {
     const std::string page = root() + "/page-to-print.eps";

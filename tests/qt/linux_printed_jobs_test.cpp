@@ -93,6 +93,34 @@ TEST_F(VirtualPrinterJobs, JobsAreTakenOldestFirstEachOnce) {
   EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string())) << "no job left";
 }
 
+// A program that prints PDF: the job is taken as PostScript of the same page, the logo where the
+// program put it; a PDF that Ghostscript cannot read is no print, and is dropped.
+TEST_F(VirtualPrinterJobs, APdfJobIsTakenAsPostScriptOfTheSamePage) {
+  const fs::path page = work / "logo.ps", pdf = work / "logo.pdf", eps = work / "logo.eps";
+  std::ofstream(page) << "%!PS\n<< /PageSize [842 1191] >> setpagedevice\n0 0 1 setrgbcolor\n"
+                         "33 723 moveto 600 0 rlineto 0 400 rlineto -600 0 rlineto closepath fill\nshowpage\n";
+  ASSERT_EQ(std::system(("gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=" + pdf.string() + " " +
+                         page.string()).c_str()),
+            0);
+  print(read(pdf));
+  ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_EQ(read(eps).substr(0, 4), "%!PS");
+  std::string logo;
+  const std::string crop = "convert -page A3 " + eps.string() + " +page -crop 600x400+33+68 +repage -format "
+                           "'%wx%h %[fx:minima.b>0.9 && maxima.r<0.1]' info: 2>&1";
+  if (FILE* convert = ::popen(crop.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, convert)) logo += buffer;
+    ::pclose(convert);
+  }
+  EXPECT_EQ(logo, "600x400 1") << "the logo fills the page's printable origin, 600 by 400";
+  EXPECT_TRUE(fs::is_empty(userFolder())) << "neither the job nor its conversion is left";
+
+  print("%PDF-1.4\nno document\n");
+  EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string()));
+  EXPECT_TRUE(fs::is_empty(userFolder()));
+}
+
 TEST_F(VirtualPrinterJobs, JobsFromBeforeAreDroppedAndOtherPrintersKeepNone) {
   print("%!PS stale\n");
   printers.discardPrintedJobs("emblemora");

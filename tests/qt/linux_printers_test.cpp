@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/errors.h"
@@ -124,6 +128,66 @@ TEST_F(PrivateCups, TheUsersPrinterComesBackWithItsOwnSettings) {
   }
   EXPECT_TRUE(has(lpoptions, "Default Plotter")) << lpoptions;
   EXPECT_FALSE(has(lpoptions, "Plotter media") || has(lpoptions, "Plotter orientation")) << lpoptions;
+}
+
+// What a publish does to the printers: the virtual printer made the default with portrait A3 (so the
+// editor's print goes there), then the default found before made the default again. The user's
+// lpoptions is then byte for byte what it was, or absent if it was absent; making the default what it
+// is already writes nothing.
+TEST_F(PrivateCups, APublishLeavesTheUsersOptionsAsTheyWere) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/.cups";
+  const std::string file = folder + "/lpoptions";
+  struct Case {
+    const char* what;
+    std::optional<std::string> own;  // the user's file; nothing: none, nor its folder
+    std::string defaultPrinter;      // "" for none: the print system names none for a user whose
+                                     // options name the default queue without making it the default
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, "Office"},
+      {"the user's own file", "# mine\nDest Plotter sides=two-sided-long-edge\n\nDefault Plotter\n", "Plotter"},
+      {"a file without a default", "Dest Office copies=2\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    if (c.own) {
+      std::filesystem::create_directories(folder);
+      std::ofstream(file, std::ios::binary) << *c.own;
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    LinuxPrinters publish;
+    // The default found made the default again, as the end of a publish does.
+    auto restore = [&] {
+      c.defaultPrinter.empty() ? publish.clearDefaultPrinter() : publish.setDefaultPrinter(c.defaultPrinter);
+    };
+    const std::string found = publish.defaultDeviceEntry().value_or("");
+    ASSERT_EQ(found.substr(0, found.find(',')), c.defaultPrinter);
+    restore();
+    EXPECT_EQ(std::filesystem::exists(file), c.own.has_value()) << "the default it is already: nothing written";
+
+    publish.setDefaultPrinter("Emblemora");
+    const platform::PrinterHandle handle = publish.openPrinter("Emblemora", 0);
+    DeviceMode a3;
+    a3.fields = platform::kDmOrientation | platform::kDmPaperSize;
+    a3.orientation = platform::kPortrait;
+    a3.paperSize = platform::kPaperA3;
+    ASSERT_TRUE(publish.storeDeviceMode(handle, publish.mergeDeviceMode(handle, a3)));
+    publish.closePrinter(handle);
+    EXPECT_TRUE(has(run("lpstat -d"), "destination: Emblemora")) << "the editor's print goes there";
+    EXPECT_TRUE(has(run("lpoptions -p Emblemora"), "media=iso_a3_297x420mm"));
+
+    restore();
+    if (c.own) {
+      std::ifstream in(file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *c.own);
+      EXPECT_EQ(std::filesystem::status(file).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder)) << "no lpoptions, and no folder for one";
+    }
+    EXPECT_EQ(publish.defaultDeviceEntry().value_or(""), found);
+  }
 }
 
 TEST_F(PrivateCups, PageSettingsOfEachQueue) {

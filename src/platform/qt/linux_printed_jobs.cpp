@@ -1,6 +1,7 @@
 #include "platform/qt/linux_printed_jobs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "tools/printer/spool_layout.h"
 
 namespace platform::qt {
@@ -51,6 +53,37 @@ std::vector<JobFile> jobFiles(const std::string& folder) {
   return files;
 }
 
+// A program that prints PDF leaves a PDF job; the publish crops the PostScript page a PostScript
+// printer is given. Ghostscript turns the one into the other; a PDF it cannot turn in this time is no
+// print at all.
+constexpr int kPdfConversionMs = 30000;
+
+bool isPdf(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) return false;
+  char head[5] = {};
+  const bool pdf = ::read(file, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+                   std::string(head, sizeof head) == "%PDF-";
+  ::close(file);
+  return pdf;
+}
+
+// The PDF's pages as PostScript at `output`, each on the page the PDF gives it. False on a failure.
+bool pdfToPostScript(const std::string& pdf, const std::string& output) {
+  std::string outputName;  // Ghostscript reads "%" in an output name as a page number's place
+  for (char c : output) outputName += c == '%' ? std::string("%%") : std::string(1, c);
+  // A PDF with errors is refused rather than repaired into some other page.
+  const std::string commandLine = "gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=ps2write " +
+                                  quotePath("-sOutputFile=" + outputName) + " " + quotePath(pdf);
+  std::optional<ChildProcess> gs = startProcess(commandLine);
+  if (!gs) return false;
+  if (!gs->waitFor(kPdfConversionMs)) {
+    gs->terminate();
+    return false;
+  }
+  return gs->exitCode() == 0 && fileExists(output);
+}
+
 bool isStale(const std::string& path) {
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return false;
@@ -83,11 +116,24 @@ bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long las
     std::remove(job.c_str());  // not a job the backend wrote
     return false;
   }
+  // Converted in the user's own folder, which only the user (and the backend) can reach.
+  const std::string converted = folder + "/" + std::to_string(oldest->job) + ".from-pdf";
+  std::string print = job;
+  if (isPdf(job)) {
+    if (!pdfToPostScript(job, converted)) {
+      std::remove(converted.c_str());
+      std::remove(job.c_str());
+      return false;
+    }
+    print = converted;
+  }
   try {
-    copyToNewFile(job, path);
+    copyToNewFile(print, path);
   } catch (const VbError&) {
+    std::remove(converted.c_str());
     return false;  // tried again at the next question
   }
+  std::remove(converted.c_str());
   std::remove(job.c_str());
   return true;
 }

@@ -13,8 +13,9 @@ class PrintedJobsWatch;
 // user (the umask's mode), written under a fresh name beside `path` and renamed over whatever lies
 // there, so nobody ever sees half a job there and nothing there is written through; then removes it
 // from the spool. Finished jobs numbered up to `lastEarlierJob` were submitted before the publish
-// began: they are removed, never taken. False: no job. The folder is listed only when `watch` says it
-// may hold a new job.
+// began: they are removed, never taken. A PDF job is put there as PostScript (Ghostscript); one that
+// cannot be turned is removed. False: no job. The folder is listed only when `watch` says it may hold
+// a new job.
 bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
                           PrintedJobsWatch& watch);
 // Removes this user's finished jobs, and the partial ones left for longer than any job takes to be

@@ -21,6 +21,8 @@ constexpr std::int16_t kPaperA4 = 9;
 // How long a printer found to keep no jobs is believed so before the print system is asked again.
 constexpr auto kSpoolRecheck = std::chrono::seconds(2);
 
+}  // namespace
+
 // The destinations as the print system lists them now (server queues, the user's lpoptions).
 class Destinations {
  public:
@@ -57,6 +59,8 @@ class Destinations {
   cups_dest_t* dests_ = nullptr;
   int count_;
 };
+
+namespace {
 
 std::string option(const cups_dest_t& dest, const char* name) {
   const char* value = cupsGetOption(name, dest.num_options, dest.options);
@@ -120,14 +124,30 @@ void LinuxPrinters::setDefaultPrinter(const std::string& deviceName) {
   Destinations dests;
   cups_dest_t* chosen = dests.find(deviceName);
   if (!chosen) throw VbError(vbInvalidProcedureCall, "The printer name is invalid.");
+  if (userOptions_.giveBack(Destinations::nameOf(*chosen))) return;
+  if (chosen->is_default && !userOptions_.held()) return;  // nothing to change, nothing to write
   for (cups_dest_t& dest : dests) dest.is_default = &dest == chosen;
-  if (!dests.save()) throw VbError(kAccessDenied, "Access is denied.");
+  save(dests);
 }
 
 void LinuxPrinters::clearDefaultPrinter() {
+  if (userOptions_.giveBack("")) return;
   Destinations dests;
+  if (!dests.defaultDest() && !userOptions_.held()) return;
   for (cups_dest_t& dest : dests) dest.is_default = 0;
-  if (!dests.save()) throw VbError(kAccessDenied, "Access is denied.");
+  save(dests);
+}
+
+// The user's options as they were before the program first changed them are held, to be given back.
+void LinuxPrinters::save(Destinations& dests) {
+  if (!userOptions_.held()) {
+    Destinations before;
+    const cups_dest_t* defaultDest = before.defaultDest();
+    userOptions_.holdBeforeWriting(defaultDest ? Destinations::nameOf(*defaultDest) : "");
+  }
+  const bool saved = dests.save();
+  userOptions_.wrote();
+  if (!saved) throw VbError(kAccessDenied, "Access is denied.");
 }
 
 PrinterHandle LinuxPrinters::openPrinter(const std::string& deviceName, std::int32_t) {
@@ -184,7 +204,12 @@ bool LinuxPrinters::storeDeviceMode(PrinterHandle printer, const DeviceMode& set
     if (!media) return false;
     dest->num_options = cupsAddOption("media", media->c_str(), dest->num_options, &dest->options);
   }
-  return dests.save();
+  try {
+    save(dests);
+  } catch (const VbError&) {
+    return false;
+  }
+  return true;
 }
 
 void LinuxPrinters::closePrinter(PrinterHandle printer) { open_.erase(printer); }

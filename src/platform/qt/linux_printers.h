@@ -1,6 +1,8 @@
 // The printers of the CUPS print system: its destinations, the default destination (the user's own
 // through lpoptions), and each destination's paper size and orientation ("media",
 // "orientation-requested"). Without a CUPS server there are no printers and no default.
+// What the program changes in the user's lpoptions is undone byte for byte when the default it found
+// is made the default again: the user's file is as it was, or absent if it was absent.
 #pragma once
 
 #include <chrono>
@@ -11,8 +13,11 @@
 
 #include "platform/printers.h"
 #include "platform/qt/linux_printed_jobs.h"
+#include "platform/qt/user_printer_options.h"
 
 namespace platform::qt {
+
+class Destinations;
 
 class LinuxPrinters : public Printers {
  public:
@@ -20,6 +25,7 @@ class LinuxPrinters : public Printers {
   // "name,make and model,device URI" of the default destination.
   std::optional<std::string> defaultDeviceEntry() override;
   // Makes it the user's default destination (lpoptions). Unknown: error 5; not saved: access denied.
+  // The default before the program's first change: the user's file given back as it was.
   void setDefaultPrinter(const std::string& deviceName) override;
   // The user's lpoptions name no default; the server's default, if any, applies again.
   void clearDefaultPrinter() override;
@@ -57,6 +63,7 @@ class LinuxPrinters : public Printers {
     std::chrono::steady_clock::time_point asked;
   };
   std::optional<std::string> spoolFolder(const std::string& deviceName);
+  void save(Destinations& dests);
 
   const std::string& opened(PrinterHandle printer) const;
   DeviceMode currentSettings();
@@ -67,6 +74,7 @@ class LinuxPrinters : public Printers {
   std::map<std::string, KnownSpool> spoolFolders_;     // by lower-case device name
   std::map<std::string, std::unique_ptr<PrintedJobsWatch>> jobWatches_;  // by spool folder
   std::map<std::string, unsigned long long> lastEarlierJobs_;             // by spool folder
+  UserPrinterOptions userOptions_;
 };
 
 }  // namespace platform::qt
