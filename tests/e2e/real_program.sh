@@ -63,3 +63,14 @@ e2e_start_program() {
 
 # e2e_main_window: the id of the program's visible main window.
 e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
+
+# e2e_start_wm NAME: runs the window manager NAME ("none" for none) on the private X server and waits
+# until it manages the screen (it names its check window on the root window).
+e2e_start_wm() {
+  [ "${1:-none}" = none ] && return 0
+  command -v "$1" >/dev/null || fail "no window manager \"$1\" on this machine"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" "$1" >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 20 e2e_wm_ready || fail "the window manager $1 did not start: $(cat "$E2E_WORK/wm.log")"
+}
+e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id # 0x'; }

@@ -13,6 +13,7 @@
 
 #include "platform/flash_control.h"
 #include "platform/qt/player_protocol.h"
+#include "platform/qt/x11_guest.h"
 
 namespace platform::qt {
 
@@ -21,20 +22,24 @@ namespace platform::qt {
 class QtMovieHost : public QFrame {
  public:
   explicit QtMovieHost(QWidget* parent);
+  ~QtMovieHost() override;
   void showIndicator(bool shown);
-  // Embeds the player's native window so that it fills this place; false where the windowing system
-  // cannot take a foreign window (the offscreen platform).
+  // Takes the player's native window in so that it fills this place, replacing any earlier one;
+  // false where the windowing system cannot take a foreign window (the offscreen platform).
   bool embedPlayerWindow(WId id);
   void releasePlayerWindow();
-  QWidget* playerWindow() const { return container_; }
+  // The embedded player window, or none.
+  X11Guest* guest() const { return guest_.get(); }
   bool sizeSet = false;  // false: the host fills its window below the menu bar
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QSize physicalSize() const;
+
   QProgressBar* indicator_;
-  QPointer<QWidget> container_;
+  std::unique_ptr<X11Guest> guest_;
 };
 
 class QtFormWindow;

@@ -14,7 +14,9 @@
 namespace platform::qt {
 
 class QtFlash;
+class QtGuestKeyboard;
 class QtMenuBar;
+class X11Guest;
 
 class QtFormWindow : public QWidget {
  public:
@@ -37,6 +39,8 @@ class QtFormWindow : public QWidget {
   // Movies lie behind the controls, a later one behind the earlier ones (the bitmap movie behind the
   // editor); again after a player's own window was embedded, which comes up on top.
   void stackMovies();
+  // A movie took a player's window in or let one go: the keyboard follows the frontmost one.
+  void guestsChanged();
   QtMenuBar* menuBar() const { return menuBar_; }
   int menuHeight() const;
 
@@ -46,6 +50,7 @@ class QtFormWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ModalWait {
@@ -60,9 +65,15 @@ class QtFormWindow : public QWidget {
   void reportUserResize();
   int windowStateOfWidget() const;
   QSize frameExtra() const;
+  X11Guest* keyboardGuest() const;
+  void focusWindowChanged(QWindow* focus);
+  void giveGuestTheKeyboard();
+  void returnKeyboardToGuest();
 
   Form& form_;
   QtMenuBar* menuBar_ = nullptr;
+  QtGuestKeyboard* keyboard_ = nullptr;
+  QPointer<QWidget> watchedPopup_;  // a menu open over the window, whose closing returns the keyboard
   std::map<std::string, QPointer<QWidget>> controls_;
   std::vector<QtFlash*> movies_;
   std::vector<ModalWait*> modalWaits_;
