@@ -1,6 +1,7 @@
 #include "platform/qt/qt_flash.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <cstdlib>
 #include <iostream>
 
@@ -39,12 +40,53 @@ bool QtMovieHost::embedPlayerWindow(WId id) {
     releasePlayerWindow();
     const QSize size = physicalSize();
     guest_ = std::make_unique<X11Guest>(host, static_cast<X11Guest::WindowId>(id), size.width(), size.height());
+    setFocusPolicy(Qt::StrongFocus);
   }
   indicator_->raise();
   return true;
 }
 
-void QtMovieHost::releasePlayerWindow() { guest_.reset(); }
+void QtMovieHost::releasePlayerWindow() {
+  if (!guest_) return;
+  guest_.reset();
+  held_.clear();
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void QtMovieHost::forwardKey(QKeyEvent* event, bool press) {
+  const std::uint32_t keycode = event->nativeScanCode();
+  if (press) {
+    held_.insert(keycode);
+  } else if (held_.erase(keycode) == 0) {
+    return;
+  }
+  if (guest_) guest_->sendKey(press, keycode, event->nativeModifiers(), static_cast<std::uint32_t>(event->timestamp()));
+}
+
+void QtMovieHost::keyPressEvent(QKeyEvent* event) {
+  if (!guest_) {
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  forwardKey(event, true);
+}
+
+void QtMovieHost::keyReleaseEvent(QKeyEvent* event) {
+  if (!guest_) {
+    QFrame::keyReleaseEvent(event);
+    return;
+  }
+  forwardKey(event, false);
+}
+
+void QtMovieHost::focusOutEvent(QFocusEvent* event) {
+  // Keys still down when a menu or box takes the keyboard are let go of: their releases go there.
+  for (std::uint32_t keycode : held_) {
+    if (guest_) guest_->sendKey(false, keycode, 0, 0);
+  }
+  held_.clear();
+  QFrame::focusOutEvent(event);
+}
 
 void QtMovieHost::resizeEvent(QResizeEvent*) {
   const int w = std::max(40, width() * 2 / 3);

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,12 +36,19 @@ class QtMovieHost : public QFrame {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The keys the program did not use go to the player's window.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QSize physicalSize() const;
+  void forwardKey(QKeyEvent* event, bool press);
 
   QProgressBar* indicator_;
   std::unique_ptr<X11Guest> guest_;
+  // The keys handed over and not yet released: a release whose press was the program's stays here.
+  std::set<std::uint32_t> held_;
 };
 
 class QtFormWindow;

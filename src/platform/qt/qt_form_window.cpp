@@ -1,11 +1,10 @@
 #include "platform/qt/qt_form_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -13,7 +12,6 @@
 #include "platform/qt/qt_flash.h"
 #include "platform/qt/qt_guest_keyboard.h"
 #include "platform/qt/qt_menu_bar.h"
-#include "platform/qt/x11_guest.h"
 
 namespace platform::qt {
 namespace {
@@ -30,8 +28,6 @@ QtFormWindow::QtFormWindow(Form& form) : QWidget(nullptr), form_(form) {
   setObjectName(QString::fromStdString(form.name()));
   setAttribute(Qt::WA_DeleteOnClose, false);
   if (form.menuBar) menuBar_ = new QtMenuBar(*form.menuBar, this);
-  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-                   [this](QWindow* focus) { focusWindowChanged(focus); });
   sync();
 }
 
@@ -210,68 +206,21 @@ void QtFormWindow::removeMovie(QtFlash* movie) {
   movies_.erase(std::remove(movies_.begin(), movies_.end(), movie), movies_.end());
 }
 
-X11Guest* QtFormWindow::keyboardGuest() const {
+QtMovieHost* QtFormWindow::keyboardPlace() const {
   for (QtFlash* movie : movies_) {
-    if (movie->host() && movie->host()->guest()) return movie->host()->guest();
+    if (movie->host() && movie->host()->guest()) return movie->host();
   }
   return nullptr;
 }
 
 void QtFormWindow::guestsChanged() {
-  X11Guest* guest = keyboardGuest();
-  if (!guest) return;
+  if (!keyboardPlace()) return;
   if (!keyboard_) {
-    winId();
-    keyboard_ = new QtGuestKeyboard(windowHandle(), [this] { return keyboardGuest(); });
+    keyboard_ = new QtGuestKeyboard(
+        this, [this]() -> QWidget* { return keyboardPlace(); },
+        [this]() -> X11Guest* { return keyboardPlace() ? keyboardPlace()->guest() : nullptr; });
   }
-  guest->onFocusRequest([this] {
-    activateWindow();
-    giveGuestTheKeyboard();
-  });
-  guest->setFocused(keyboard_->focused());
-  focusWindowChanged(QGuiApplication::focusWindow());
-}
-
-void QtFormWindow::giveGuestTheKeyboard() {
-  if (!keyboard_ || !keyboardGuest()) return;
-  // A menu closed with Escape leaves the bar holding the keys, waiting for the next menu's letter.
-  if (menuBar_ && menuBar_->hasFocus()) menuBar_->clearFocus();
-  keyboard_->requestActivate();
-}
-
-void QtFormWindow::focusWindowChanged(QWindow* focus) {
-  X11Guest* guest = keyboardGuest();
-  if (!keyboard_ || !guest) return;
-  guest->setActive(focus && (focus == windowHandle() || focus == keyboard_));
-  // Once the change is over (a closing menu hands the focus back before it has gone).
-  if (focus == windowHandle() || !focus) QTimer::singleShot(0, this, [this] { returnKeyboardToGuest(); });
-}
-
-void QtFormWindow::returnKeyboardToGuest() {
-  X11Guest* guest = keyboardGuest();
-  if (!keyboard_ || !guest) return;
-  // The window was activated, or a menu or box of ours closed; or a player took the keyboard for
-  // itself, which would leave the host's shortcuts dead.
-  QWindow* focus = QGuiApplication::focusWindow();
-  if (focus != windowHandle() && !(!focus && guest->holdsKeyboard())) return;
-  if (QWidget* popup = QApplication::activePopupWidget()) {
-    // An open menu keeps the keys; they come back when it closes.
-    if (popup != watchedPopup_) {
-      watchedPopup_ = popup;
-      popup->installEventFilter(this);
-    }
-    return;
-  }
-  giveGuestTheKeyboard();
-}
-
-bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedPopup_ && event->type() == QEvent::Hide) {
-    watchedPopup_->removeEventFilter(this);
-    watchedPopup_ = nullptr;
-    QTimer::singleShot(0, this, [this] { returnKeyboardToGuest(); });
-  }
-  return QWidget::eventFilter(watched, event);
+  keyboard_->guestChanged();
 }
 
 void QtFormWindow::paintEvent(QPaintEvent*) {

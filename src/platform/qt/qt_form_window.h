@@ -16,7 +16,7 @@ namespace platform::qt {
 class QtFlash;
 class QtGuestKeyboard;
 class QtMenuBar;
-class X11Guest;
+class QtMovieHost;
 
 class QtFormWindow : public QWidget {
  public:
@@ -50,7 +50,6 @@ class QtFormWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct ModalWait {
@@ -65,15 +64,12 @@ class QtFormWindow : public QWidget {
   void reportUserResize();
   int windowStateOfWidget() const;
   QSize frameExtra() const;
-  X11Guest* keyboardGuest() const;
-  void focusWindowChanged(QWindow* focus);
-  void giveGuestTheKeyboard();
-  void returnKeyboardToGuest();
+  // The movie place whose player window takes the keys: the frontmost that holds one.
+  QtMovieHost* keyboardPlace() const;
 
   Form& form_;
   QtMenuBar* menuBar_ = nullptr;
   QtGuestKeyboard* keyboard_ = nullptr;
-  QPointer<QWidget> watchedPopup_;  // a menu open over the window, whose closing returns the keyboard
   std::map<std::string, QPointer<QWidget>> controls_;
   std::vector<QtFlash*> movies_;
   std::vector<ModalWait*> modalWaits_;

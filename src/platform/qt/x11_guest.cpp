@@ -1,14 +1,11 @@
 #include "platform/qt/x11_guest.h"
 
-#include <xcb/xcb.h>
-
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#include "platform/qt/x11_connection.h"
 
 namespace platform::qt {
 namespace {
@@ -29,21 +26,9 @@ constexpr std::uint32_t kWithdrawnState = 0;
 constexpr int kWithdrawPatienceMs = 2000;
 constexpr int kMostClaims = 20;
 
-xcb_connection_t* connection() {
-  if (!qGuiApp) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-// A reply of the X server, freed with it.
-template <typename T>
-struct Reply : std::unique_ptr<T, decltype(&std::free)> {
-  explicit Reply(T* reply) : std::unique_ptr<T, decltype(&std::free)>(reply, &std::free) {}
-};
-
 xcb_atom_t atom(const char* name) {
-  xcb_connection_t* c = connection();
-  const Reply<xcb_intern_atom_reply_t> reply(
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_intern_atom_reply_t> reply(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
   return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
@@ -57,13 +42,6 @@ const Atoms& atoms() {
   return known;
 }
 
-// Requests on another program's window fail when it has gone meanwhile: their errors are dropped
-// instead of reaching Qt's error log.
-template <typename Cookie>
-void quietly(Cookie cookie) {
-  xcb_discard_reply(connection(), cookie.sequence);
-}
-
 // What the X server says of the guest now.
 struct Look {
   bool exists = false;
@@ -74,14 +52,14 @@ struct Look {
 };
 
 Look look(xcb_window_t window) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   const auto tree = xcb_query_tree(c, window);
   const auto attributes = xcb_get_window_attributes(c, window);
   const auto state = xcb_get_property(c, 0, window, atoms().wmState, atoms().wmState, 0, 2);
   Look out;
-  const Reply<xcb_query_tree_reply_t> treeReply(xcb_query_tree_reply(c, tree, nullptr));
-  const Reply<xcb_get_window_attributes_reply_t> attributesReply(xcb_get_window_attributes_reply(c, attributes, nullptr));
-  const Reply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
+  const X11Reply<xcb_query_tree_reply_t> treeReply(xcb_query_tree_reply(c, tree, nullptr));
+  const X11Reply<xcb_get_window_attributes_reply_t> attributesReply(xcb_get_window_attributes_reply(c, attributes, nullptr));
+  const X11Reply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
   if (!treeReply || !attributesReply) return out;
   out.exists = true;
   out.root = treeReply->root;
@@ -156,7 +134,7 @@ class GuestEvents : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-bool X11Guest::available() { return connection() != nullptr; }
+bool X11Guest::available() { return x11Connection() != nullptr; }
 
 X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
     : host_(host), guest_(guest), width_(width), height_(height) {
@@ -173,7 +151,7 @@ X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
   GuestEvents::instance().addHost(this, host_);
   // Watched before it is looked at: whatever happens to it after the look is reported.
   const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-  quietly(xcb_change_window_attributes_checked(connection(), guest_, XCB_CW_EVENT_MASK, &events));
+  x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &events));
   claim();
 }
 
@@ -184,12 +162,12 @@ X11Guest::~X11Guest() {
   const Look now = look(guest_);
   if (!now.exists) return;
   const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-  quietly(xcb_change_window_attributes_checked(connection(), guest_, XCB_CW_EVENT_MASK, &none));
+  x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &none));
   if (now.parent == host_) {
-    quietly(xcb_unmap_window_checked(connection(), guest_));
-    quietly(xcb_reparent_window_checked(connection(), guest_, now.root, 0, 0));
+    x11Quietly(xcb_unmap_window_checked(x11Connection(), guest_));
+    x11Quietly(xcb_reparent_window_checked(x11Connection(), guest_, now.root, 0, 0));
   }
-  xcb_flush(connection());
+  xcb_flush(x11Connection());
 }
 
 void X11Guest::claimAgain() {
@@ -234,16 +212,16 @@ void X11Guest::claim() {
 void X11Guest::withdraw() {
   ++claims_;
   state_ = State::Withdrawing;
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   const Look now = look(guest_);
-  quietly(xcb_unmap_window_checked(c, guest_));
+  x11Quietly(xcb_unmap_window_checked(c, guest_));
   // The synthetic unmap tells the manager even of a window that is not mapped (minimised).
   xcb_unmap_notify_event_t notice{};
   notice.response_type = XCB_UNMAP_NOTIFY;
   notice.event = now.root;
   notice.window = guest_;
   notice.from_configure = 0;
-  quietly(xcb_send_event_checked(c, 0, now.root,
+  x11Quietly(xcb_send_event_checked(c, 0, now.root,
                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                  reinterpret_cast<const char*>(&notice)));
   xcb_flush(c);
@@ -254,22 +232,22 @@ void X11Guest::takeIn() {
   ++claims_;
   patience_.stop();
   state_ = State::Claiming;
-  xcb_connection_t* c = connection();
-  quietly(xcb_reparent_window_checked(c, guest_, host_, 0, 0));
+  xcb_connection_t* c = x11Connection();
+  x11Quietly(xcb_reparent_window_checked(c, guest_, host_, 0, 0));
   // The rest follows when the server reports the window in the host (a manager may come between).
   xcb_flush(c);
 }
 
 void X11Guest::placeInHost() {
   patience_.stop();
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   const std::uint32_t geometry[] = {0, 0, static_cast<std::uint32_t>(std::max(1, width_)),
                                     static_cast<std::uint32_t>(std::max(1, height_)), 0};
-  quietly(xcb_configure_window_checked(c, guest_,
+  x11Quietly(xcb_configure_window_checked(c, guest_,
                                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                            XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
                                        geometry));
-  quietly(xcb_map_window_checked(c, guest_));
+  x11Quietly(xcb_map_window_checked(c, guest_));
   if (state_ != State::Embedded) {
     state_ = State::Embedded;
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
@@ -321,13 +299,12 @@ void X11Guest::windowEvent(int type, const void* event) {
 
 bool X11Guest::holdsKeyboard() const {
   if (state_ == State::Gone) return false;
-  xcb_connection_t* c = connection();
-  const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  xcb_window_t window = focus ? focus->focus : XCB_NONE;
+  xcb_connection_t* c = x11Connection();
+  xcb_window_t window = x11InputFocus();
   // The player may give the focus to a window inside its own.
   for (int depth = 0; depth < 8 && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT; ++depth) {
     if (window == guest_) return true;
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (!tree || tree->parent == tree->root) return false;
     window = tree->parent;
   }
@@ -352,23 +329,23 @@ void X11Guest::setFocused(bool focused) {
 
 void X11Guest::sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {
   if (state_ != State::Embedded) return;
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   xcb_key_press_event_t key{};
   key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
   key.detail = static_cast<xcb_keycode_t>(keycode);
   key.time = time;
-  key.root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  key.root = x11Root();
   key.event = guest_;
   key.child = XCB_NONE;
   key.state = static_cast<std::uint16_t>(state);
   key.same_screen = 1;
   // As XEmbed forwards keys: to the guest's owner, whatever events it chose on that window.
-  quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key)));
+  x11Quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key)));
   xcb_flush(c);
 }
 
 void X11Guest::sendXEmbed(long message, long detail, long data1, long data2) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -379,7 +356,7 @@ void X11Guest::sendXEmbed(long message, long detail, long data1, long data2) {
   event.data.data32[2] = static_cast<std::uint32_t>(detail);
   event.data.data32[3] = static_cast<std::uint32_t>(data1);
   event.data.data32[4] = static_cast<std::uint32_t>(data2);
-  quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+  x11Quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
   xcb_flush(c);
 }
 
