@@ -63,3 +63,10 @@ e2e_start_program() {
 
 # e2e_main_window: the id of the program's visible main window.
 e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
+
+# e2e_wait_editor_started: waits until the host has handled the scripted editor's start-up reports,
+# which the scripted player follows with a request answered through the bitmap movie.
+e2e_editor_started() {
+  grep -qF "CallFunction	<invoke name='receiveBgName'><arguments><string>started</string>" "$E2E_WORK/player.log"
+}
+e2e_wait_editor_started() { wait_for 60 e2e_editor_started || fail "the host did not handle the editor's start-up"; }
