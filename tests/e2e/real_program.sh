@@ -36,7 +36,7 @@ e2e_start_xvfb() {
   exec 3<> <(:)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 3>"$E2E_WORK/display" &
   E2E_PIDS+=($!)
-  wait_for 10 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
+  wait_for 30 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
 }
 
