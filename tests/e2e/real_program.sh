@@ -64,8 +64,8 @@ e2e_start_program() {
 # e2e_main_window: the id of the program's visible main window.
 e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
 
-# e2e_wait_editor_started: waits until the host has handled the scripted editor's start-up reports,
-# which the scripted player follows with a request answered through the bitmap movie.
+# e2e_editor_started: the host has handled the scripted editor's start-up reports, which the scripted
+# player follows with a request answered through the bitmap movie; e2e_wait_editor_started waits for it.
 e2e_editor_started() {
   grep -qF "CallFunction	<invoke name='receiveBgName'><arguments><string>started</string>" "$E2E_WORK/player.log"
 }
