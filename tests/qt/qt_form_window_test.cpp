@@ -148,9 +148,13 @@ TEST_F(QtFormWindowTest, ControlBoxAndEnabledStateReachTheWindow) {
   EXPECT_TRUE(window().windowFlags() & Qt::CustomizeWindowHint);
   EXPECT_FALSE(window().windowFlags() & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_EQ(window().windowHandle()->flags(), window().windowFlags());  // what the window system is told
 
   form.setControlBox(true);
+  EXPECT_TRUE(window().isVisible());
   EXPECT_FALSE(window().windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(window().windowFlags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_EQ(window().windowHandle()->flags(), window().windowFlags());
 
   form.setEnabled(false);
   EXPECT_FALSE(window().isEnabled());

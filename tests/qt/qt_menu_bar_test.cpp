@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QWindow>
 #include <QTest>
 
 #include "platform/qt/qt_form_window.h"
@@ -122,9 +123,11 @@ TEST_F(QtMenuBarTest, FollowsTheModelsEnabledStatesCaptionsColoursAndClear) {
   EXPECT_TRUE(clicked.empty());
 }
 
-TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesAndCaptionsAndItsNextKeyWorks) {
+TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesCaptionsAndWindowButtonsAndItsNextKeyWorks) {
   buildBar();
+  form.setControlBox(false);  // as the main window loads: no caption buttons until the editor is ready
   showAndActivate();
+  const WId nativeWindow = ui.windowOf(form).winId();
   QAction* viewEntry = drawnBar().actions().at(1);
   QPointer<QMenu> view = viewEntry->menu();
   ASSERT_TRUE(view);
@@ -140,10 +143,17 @@ TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesAndCapt
   menu.setCaption("mnuHelp", "Aide");
   menu.setColor(0, 0xAF7400);
   menu.setColor(0, 0xAF7400);
+  form.setControlBox(true);  // the caption buttons come back
   qttest::runUntil([] { return false; }, 100);
 
   ASSERT_TRUE(view);
   EXPECT_TRUE(view->isVisible());
+  const QWidget& window = ui.windowOf(form);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.winId(), nativeWindow);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_FALSE(window.windowHandle()->flags() & Qt::CustomizeWindowHint);
   QAction* grid = drawnBar().actionFor(menu.idOfKey("mnuShowGrid"));
   EXPECT_FALSE(grid->isChecked());
   EXPECT_EQ(grid->parent(), view.data());

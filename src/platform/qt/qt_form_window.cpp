@@ -63,12 +63,20 @@ void QtFormWindow::syncWindowFlags() {
   if (controlBoxShown_ == form_.controlBox()) return;
   controlBoxShown_ = form_.controlBox();
   // Without its control box the window keeps its caption bar and text, and loses the system menu with
-  // the minimize, maximize and close buttons.
-  const bool wasVisible = isVisible();
-  Qt::WindowFlags flags = Qt::Window;
-  if (!controlBoxShown_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  setWindowFlags(flags);
-  if (wasVisible) show();  // a change of flags hides the window
+  // the minimize, maximize and close buttons. The hints are spelled out as a plain window gets them.
+  const Qt::WindowFlags flags =
+      controlBoxShown_ ? Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                             Qt::WindowCloseButtonHint | Qt::WindowFullscreenButtonHint
+                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  QWindow* native = windowHandle();
+  if (!native) {
+    setWindowFlags(flags);
+    return;
+  }
+  // setWindowFlags would hide the window, and showing it again closes every open menu: the window
+  // system's hints change on the shown window instead.
+  overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 QSize QtFormWindow::frameExtra() const {
