@@ -78,6 +78,8 @@ TEST_F(QtMenuBarTest, DrawsTheItemsInTheOrderAddedWithShortcutsAndMarks) {
   EXPECT_TRUE(project[2]->shortcut().isEmpty());  // Ctrl with no key names no shortcut
   ASSERT_NE(project[3]->menu(), nullptr);
   EXPECT_EQ(project[3]->menu()->actions().at(0)->text(), QStringLiteral("/tmp/a.kvp"));
+  // An item that holds a submenu shows its shortcut beside it too.
+  EXPECT_EQ(project[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 
   EXPECT_TRUE(action("mnuShowGrid")->isCheckable());
   EXPECT_TRUE(action("mnuShowGrid")->isChecked());
