@@ -2,6 +2,7 @@
 // stacking in the design's order, stored pictures, stretched thumbnails, styled labels, pointers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -88,6 +89,9 @@ class DrawnWindowsTest : public ::testing::Test {
   std::unique_ptr<emblemora::App> app;
 };
 
+// The windows' texts, checked at every scale the tests run.
+class DrawnTextsTest : public DrawnWindowsTest {};
+
 }  // namespace
 
 TEST_F(DrawnWindowsTest, TemplateBrowserStacksItsControlsAsDesignedAndDrawsItsPictures) {
@@ -167,5 +171,28 @@ TEST_F(DrawnWindowsTest, PublishDialogDrawsItsBackgroundTitleColourAndPointers) 
     EXPECT_TRUE(hasPictureCursor(widget(dialog, name))) << name;
   }
   EXPECT_FALSE(hasPictureCursor(widget(dialog, "lblSelectFormat")));
+  dialog.unload();
+}
+
+// Run at scale 1 and 2: the face the design names may be missing, and a wider one stands in.
+TEST_F(DrawnTextsTest, PublishDialogOptionsShowTheirWholeCaptionsInsideTheirFrames) {
+  auto& dialog = app->get<emblemora::frmSaveLogo>();
+  dialog.show();
+  shot(dialog);
+  const QRect formats = widget(dialog, "frmFormat")->geometry();
+  const QRect transparent = widget(dialog, "Frame1")->geometry();
+  for (const char* name : {"optExtension(0)", "optExtension(1)", "optExtension(2)", "optExtension(3)",
+                           "optExtension(4)", "optExtension(5)", "optExtension(6)", "transparent(6)",
+                           "transparent(7)"}) {
+    auto* option = static_cast<QAbstractButton*>(widget(dialog, name));
+    ASSERT_NE(option, nullptr) << name;
+    const std::string caption = option->text().toStdString();
+    EXPECT_GE(option->width(), option->sizeHint().width()) << caption << " is cut";
+    EXPECT_TRUE((name[0] == 'o' ? formats : transparent).contains(option->geometry())) << caption;
+  }
+  // The size buttons are bare marks, named by the labels beside them: their own captions stay hidden.
+  for (const char* name : {"optFullSize", "optThumbnail", "optQuarter"}) {
+    EXPECT_EQ(widget(dialog, name)->width(), 16) << name;
+  }
   dialog.unload();
 }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QStyle>
 #include <utility>
 
 namespace platform::qt {
@@ -83,6 +84,17 @@ void syncLook(QWidget* widget, const Control& control) {
       widget->setCursor(QCursor(picture, control.mouseIcon.hotX, control.mouseIcon.hotY));
     }
   }
+}
+
+// An option button or check box shows its whole caption: one that the design made too narrow for
+// the font drawn here (the design's face may be missing) widens, as far as its window allows. One
+// made only as wide as its mark (a label beside it names it) stays bare.
+void fitCaption(QAbstractButton* button, QStyle::PixelMetric mark, QStyle::PixelMetric spacing) {
+  const int bare = button->style()->pixelMetric(mark, nullptr, button) + button->style()->pixelMetric(spacing, nullptr, button);
+  const int needed = button->sizeHint().width();
+  if (button->width() <= bare || needed <= button->width() || !button->parentWidget()) return;
+  const int room = button->parentWidget()->width() - button->x();
+  button->resize(std::max(button->width(), std::min(needed, room)), button->height());
 }
 
 }  // namespace
@@ -163,9 +175,11 @@ void syncControlWidget(QWidget* widget, const Control& control) {
   } else if (auto* option = dynamic_cast<QRadioButton*>(widget)) {
     option->setText(caption);
     option->setChecked(control.value() != 0);
+    fitCaption(option, QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_RadioButtonLabelSpacing);
   } else if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
     box->setText(caption);
     box->setChecked(control.value() != 0);
+    fitCaption(box, QStyle::PM_IndicatorWidth, QStyle::PM_CheckBoxLabelSpacing);
   } else if (auto* frame = dynamic_cast<QGroupBox*>(widget)) {
     frame->setTitle(caption);
   } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
