@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/app.h"
+#include "common/message_box_forms.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/qt/qt_form_window.h"
@@ -195,4 +196,21 @@ TEST_F(DrawnTextsTest, PublishDialogOptionsShowTheirWholeCaptionsInsideTheirFram
     EXPECT_EQ(widget(dialog, name)->width(), 16) << name;
   }
   dialog.unload();
+}
+
+TEST_F(DrawnTextsTest, AMessageBoxShowsALongMessageWholeWithItsButtonBelowIt) {
+  auto& box = app->get<emblemora::frmAlert>();
+  std::string message = "A message far longer than the few lines the box was designed for, as a path";
+  for (int line = 0; line < 12; ++line) message += "\n/home/user/Logos/a folder with a long name/logo " + std::to_string(line);
+  box.Message(message);
+  box.show();
+  shot(box);
+  auto* label = static_cast<QLabel*>(widget(box, "lblMessage"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the message is cut";
+  EXPECT_LE(label->x(), 10) << "an empty column where no picture is";
+  QWidget* ok = widget(box, "cmdOk");
+  EXPECT_GE(ok->y(), label->geometry().bottom());
+  EXPECT_LE(ok->geometry().bottom(), windowOf(box).height());
+  box.unload();
 }

@@ -57,11 +57,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // Font, text colour and mouse pointer as the design set them.
 void syncLook(QWidget* widget, const Control& control) {
-  QFont font = widget->font();
-  if (!control.fontName().empty()) font.setFamily(text(control.fontName()));
-  if (control.fontSize > 0) font.setPointSizeF(control.fontSize);
-  if (control.fontBold) font.setBold(true);
-  if (control.fontUnderline) font.setUnderline(true);
+  const QFont font = controlFont(widget->font(), control);
   if (font != widget->font()) widget->setFont(font);
   if (control.foreColor != 0) {
     const std::uint32_t bgr = control.foreColor;
@@ -98,6 +94,14 @@ void fitCaption(QAbstractButton* button, QStyle::PixelMetric mark, QStyle::Pixel
 }
 
 }  // namespace
+
+QFont controlFont(QFont font, const Control& control) {
+  if (!control.fontName().empty()) font.setFamily(text(control.fontName()));
+  if (control.fontSize > 0) font.setPointSizeF(control.fontSize);
+  if (control.fontBold) font.setBold(true);
+  if (control.fontUnderline) font.setUnderline(true);
+  return font;
+}
 
 QWidget* createControlWidget(Form& form, const Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
