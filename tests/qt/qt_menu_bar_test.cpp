@@ -19,6 +19,7 @@ class QtMenuBarTest : public ::testing::Test {
  protected:
   QtMenuBarTest() {
     form.menuBar = &menu;
+    form.sizable = true;  // the main window's
     menu.onItemClick([this](std::int32_t id) {
       clickedIds.push_back(id);
       clicked.push_back(menu.keyOf(id));

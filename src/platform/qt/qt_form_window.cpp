@@ -60,14 +60,19 @@ void QtFormWindow::sync() {
 }
 
 void QtFormWindow::syncWindowFlags() {
-  if (controlBoxShown_ == form_.controlBox()) return;
-  controlBoxShown_ = form_.controlBox();
   // Without its control box the window keeps its caption bar and text, and loses the system menu with
-  // the minimize, maximize and close buttons. The hints are spelled out as a plain window gets them.
-  const Qt::WindowFlags flags =
-      controlBoxShown_ ? Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                             Qt::WindowCloseButtonHint | Qt::WindowFullscreenButtonHint
-                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  // the minimize, maximize and close buttons. A window of fixed size offers no maximize (nor
+  // minimize) button. The hints are spelled out as a plain window gets them.
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+  if (!form_.controlBox()) {
+    flags |= Qt::CustomizeWindowHint;
+  } else if (form_.sizable) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+             Qt::WindowFullscreenButtonHint;
+  } else {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  if (flags == windowFlags()) return;
   QWindow* native = windowHandle();
   if (!native) {
     setWindowFlags(flags);
@@ -90,7 +95,12 @@ void QtFormWindow::syncGeometry() {
   const QSize extra = frameExtra();
   const QSize client(std::max(1, toPixels(form_.width()) - extra.width()),
                      std::max(1, toPixels(form_.height()) - extra.height()));
-  if (size() != client) resize(client);
+  if (!form_.sizable) {
+    // Fixed: the window manager lets the user neither resize nor maximize it.
+    if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
+  } else if (size() != client) {
+    resize(client);
+  }
   if (form_.left() != appliedLeft_ || form_.top() != appliedTop_) {
     appliedLeft_ = form_.left();
     appliedTop_ = form_.top();

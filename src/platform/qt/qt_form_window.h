@@ -75,7 +75,6 @@ class QtFormWindow : public QWidget {
   std::vector<ModalWait*> modalWaits_;
   bool placed_ = false;
   bool presenting_ = false;
-  bool controlBoxShown_ = true;
   int appliedLeft_ = -1, appliedTop_ = -1;
   QPixmap picture_;
   std::string picturePath_;
