@@ -46,7 +46,6 @@ const Atoms& atoms() {
 struct Look {
   bool exists = false;
   xcb_window_t root = XCB_NONE, parent = XCB_NONE;
-  bool mapped = false;
   bool hasWmState = false;
   std::uint32_t wmState = kWithdrawnState;
 };
@@ -54,17 +53,14 @@ struct Look {
 Look look(xcb_window_t window) {
   xcb_connection_t* c = x11Connection();
   const auto tree = xcb_query_tree(c, window);
-  const auto attributes = xcb_get_window_attributes(c, window);
   const auto state = xcb_get_property(c, 0, window, atoms().wmState, atoms().wmState, 0, 2);
   Look out;
   const X11Reply<xcb_query_tree_reply_t> treeReply(xcb_query_tree_reply(c, tree, nullptr));
-  const X11Reply<xcb_get_window_attributes_reply_t> attributesReply(xcb_get_window_attributes_reply(c, attributes, nullptr));
   const X11Reply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
-  if (!treeReply || !attributesReply) return out;
+  if (!treeReply) return out;
   out.exists = true;
   out.root = treeReply->root;
   out.parent = treeReply->parent;
-  out.mapped = attributesReply->map_state != XCB_MAP_STATE_UNMAPPED;
   if (stateReply && stateReply->format == 32 && xcb_get_property_value_length(stateReply.get()) >= 4) {
     out.hasWmState = true;
     std::memcpy(&out.wmState, xcb_get_property_value(stateReply.get()), 4);
@@ -213,15 +209,14 @@ void X11Guest::withdraw() {
   ++claims_;
   state_ = State::Withdrawing;
   xcb_connection_t* c = x11Connection();
-  const Look now = look(guest_);
   x11Quietly(xcb_unmap_window_checked(c, guest_));
   // The synthetic unmap tells the manager even of a window that is not mapped (minimised).
   xcb_unmap_notify_event_t notice{};
   notice.response_type = XCB_UNMAP_NOTIFY;
-  notice.event = now.root;
+  notice.event = x11Root();
   notice.window = guest_;
   notice.from_configure = 0;
-  x11Quietly(xcb_send_event_checked(c, 0, now.root,
+  x11Quietly(xcb_send_event_checked(c, 0, x11Root(),
                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                  reinterpret_cast<const char*>(&notice)));
   xcb_flush(c);

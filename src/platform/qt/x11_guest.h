@@ -26,8 +26,6 @@ class X11Guest : public QObject {
   static bool available();
 
   WindowId window() const { return guest_; }
-  // Inside the host and shown there.
-  bool embedded() const { return state_ == State::Embedded; }
   // Takes the window again, as if newly announced: the player may have moved it meanwhile.
   void claimAgain();
   void resize(int width, int height);
