@@ -26,7 +26,7 @@ export SCRIPTED_PLAYER_SCRIPT="$source_dir/tests/e2e/printing_editor.sh"
 e2e_start_program "$source_dir/tests/qt/scripted_player"
 wait_for 30 e2e_main_window || fail "no main window"
 E2E_MAIN="$(e2e_main_window)"
-sleep 1.5
+e2e_wait_editor_started
 start_publish "$E2E_WORK/logo.png" 360 1140
 wait_for 20 grep -qxF "SetVariable	commandVB	png" "$E2E_WORK/player.log" || fail "the editor was not asked to print"
 sleep 1  # the dialogs settle; from here on only the timer runs

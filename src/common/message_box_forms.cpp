@@ -1,5 +1,7 @@
 #include "common/message_box_forms.h"
 
+#include <algorithm>
+
 #include "common/error_log.h"
 #include "common/language.h"
 
@@ -7,8 +9,14 @@ namespace emblemora {
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kBoxWidth = 5400, kBoxHeight = 2600;
-constexpr int kButtonWidth = 1100, kButtonHeight = 360, kButtonGap = 150;
+constexpr int kBoxWidth = 5400, kBoxHeight = 2600, kMargin = 150;
+// The text lies beside the picture, or takes its place when there is none.
+constexpr int kTextBesidePicture = 1200, kTextRight = 5100;
+// The message's room at design time holds about five lines; a longer message makes the box taller,
+// up to about forty.
+constexpr int kMessageTop = 540, kMessageHeight = 1200, kTallestMessage = 9000;
+constexpr int kButtonWidth = 1100, kButtonHeight = 360, kButtonGap = 150, kButtonsBelowMessage = 210;
+constexpr int kBelowButtons = kBoxHeight - (kMessageTop + kMessageHeight + kButtonsBelowMessage);
 
 }  // namespace
 
@@ -29,29 +37,47 @@ void MessageBoxForm::Message(const std::string& text) {
   logAndLeave(app_, name() + "\\Let Message", [&] {
     load();
     control("lblMessage").setCaption(text);
+    FitMessage();
   });
+}
+
+void MessageBoxForm::FitMessage() {
+  const bool picture = controls().count("Image1") != 0 && !control("Image1").picture().empty();
+  const int left = picture ? kTextBesidePicture : kMargin;
+  for (const char* text : {"Label1", "lblMessage"}) {
+    control(text).left = left;
+    control(text).width = kTextRight - left;
+  }
+  platform::Control& message = control("lblMessage");
+  message.height = std::clamp(ui().captionHeight(message), kMessageHeight, kTallestMessage);
+  const int buttonsTop = message.top + message.height + kButtonsBelowMessage;
+  for (const std::string& button : buttons_) control(button).top = buttonsTop;
+  setHeight(buttonsTop + kBelowButtons);
 }
 
 void MessageBoxForm::DesignBox(bool withLogo, std::initializer_list<std::pair<const char*, const char*>> buttons) {
   setDesignSize(kBoxWidth, kBoxHeight);
   platform::Control& title = addControl("Label1", platform::ControlKind::Label, "Emblemora");
   title.setFontName("Verdana");
-  title.left = 1200, title.top = 120, title.width = 3900, title.height = 300;
+  title.left = kTextBesidePicture, title.top = 120, title.width = kTextRight - kTextBesidePicture, title.height = 300;
   if (withLogo) {
     platform::Control& logo = addControl("Image1", platform::ControlKind::Image);
-    logo.left = 150, logo.top = 120, logo.width = 900, logo.height = 900;
+    logo.left = kMargin, logo.top = 120, logo.width = 900, logo.height = 900;
   }
   platform::Control& message = addControl("lblMessage", platform::ControlKind::Label, "Message");
   message.setFontName("Verdana");
-  message.left = 1200, message.top = 540, message.width = 3900, message.height = 1200;
+  message.left = title.left, message.top = kMessageTop, message.width = title.width, message.height = kMessageHeight;
   // Buttons sit in a row, right-aligned at the bottom.
-  int left = kBoxWidth - 150 - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap);
+  buttons_.clear();
+  int left = kBoxWidth - kMargin - static_cast<int>(buttons.size()) * (kButtonWidth + kButtonGap);
   for (const auto& [name, caption] : buttons) {
     platform::Control& button = addControl(name, platform::ControlKind::Label, caption);
     button.setFontName("Verdana");
-    button.left = left, button.top = 1950, button.width = kButtonWidth, button.height = kButtonHeight;
+    button.left = left, button.top = kMessageTop + kMessageHeight + kButtonsBelowMessage;
+    button.width = kButtonWidth, button.height = kButtonHeight;
     button.tabStop = true;
     left += kButtonWidth + kButtonGap;
+    buttons_.emplace_back(name);
   }
 }
 

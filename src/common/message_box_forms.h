@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "common/app.h"
 #include "platform/form.h"
@@ -27,6 +28,9 @@ class MessageBoxForm : public platform::Form {
   // Title, message label, the logo image `Image1` when asked, and one label-button per
   // (name, design caption).
   void DesignBox(bool withLogo, std::initializer_list<std::pair<const char*, const char*>> buttons);
+  // Lays the box out for its message: the text takes the picture's column when there is no picture,
+  // and a message longer than the design's room makes the box taller, with the buttons below it.
+  void FitMessage();
   // Gives each button the caption of the same-named key in the language document.
   void CaptionButtons(std::initializer_list<const char*> buttons);
   // Runs a load or button procedure under its log-and-leave trap, tagged "<window>\\<procedure>".
@@ -39,6 +43,9 @@ class MessageBoxForm : public platform::Form {
 
   App& app_;
   bool answered_ = false;
+
+ private:
+  std::vector<std::string> buttons_;
 };
 
 class frmAlert : public MessageBoxForm {

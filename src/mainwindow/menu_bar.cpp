@@ -221,6 +221,8 @@ void frmMain::DesignSmartMenu() {
 
 void frmMain::LoadMenus() {
   logAndLeave(app_, "frmMain\\LoadMenus", [&] {
+    // A second build (an editor that reloaded reports "fmloaded" again) would add every key twice.
+    if (!SmartMenu.items().empty()) SmartMenu.clear();
     auto addAll = [&](const std::vector<BarItem>& items) {
       for (const BarItem& item : items) {
         std::string caption = item.caption ? item.caption : app_.get<modXml>().GetMenuCaption(item.key);

@@ -159,6 +159,9 @@ class Form {
   bool controlBox() const { return controlBox_; }
   void setControlBox(bool shown);
   std::uint32_t backColor = 0xFFFFFF;
+  // The border, set at design time: the user may resize and maximize a sizable window; any other
+  // keeps the size its form gives it.
+  bool sizable = false;
 
   // Outer geometry in twips. Setting width or height raises the resize event, as the toolkit does.
   int width() const { return width_; }

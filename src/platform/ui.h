@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class Control;
 class FlashControl;
 class Form;
 class Timer;
@@ -51,6 +52,9 @@ class Ui {
   // Milliseconds since an arbitrary start, and the local wall-clock time.
   virtual std::int64_t tickCount() = 0;
   virtual std::chrono::system_clock::time_point now() = 0;
+
+  // The height in twips that a label's caption takes wrapped at the label's width, in its font.
+  virtual int captionHeight(const Control& label) = 0;
 
   // The standard message box: style is buttons + icon; answers a MsgBoxResult.
   virtual int msgBox(const std::string& text, int style, const std::string& title) = 0;

@@ -252,3 +252,34 @@ TEST_F(MessageBoxTest, TheUnusedOkCancelBoxAnswersTrueForOkAndEnterAndFalseForCa
   }
   EXPECT_EQ(box.control("cmdCancel").caption(), "Cancel");
 }
+
+TEST_F(MessageBoxTest, EveryBoxFitsItsMessageWithNoEmptyPictureColumn) {
+  // Forty short lines: far more than the design's room of about five.
+  std::string longMessage;
+  for (int line = 0; line < 40; ++line) longMessage += "Line " + std::to_string(line) + "\n";
+  longMessage += "The end.";
+  const std::vector<MessageBoxForm*> boxes = {&app().get<frmAlert>(), &app().get<frmMessageBoxYN>(),
+                                              &app().get<frmMessageBoxYNC>(), &app().get<frmMessageBox>()};
+  for (MessageBoxForm* box : boxes) {
+    std::vector<int> heights;
+    for (const std::string& message : {std::string("Short."), longMessage, std::string("Short again.")}) {
+      SCOPED_TRACE(box->name() + ": " + message.substr(0, 6));
+      box->Message(message);
+      const platform::Control& label = box->control("lblMessage");
+      EXPECT_EQ(label.left, 150);  // no picture: the text starts at the margin
+      EXPECT_EQ(box->control("Label1").left, 150);
+      EXPECT_GE(label.height, ui().captionHeight(label)) << "the message is cut";
+      for (const auto& [name, control] : box->controls()) {
+        if (name.rfind("cmd", 0) != 0) continue;
+        EXPECT_GE(control->top, label.top + label.height) << name << " lies over the message";
+        EXPECT_LE(control->top + control->height, box->height()) << name << " lies outside the box";
+      }
+      heights.push_back(box->height());
+      box->unload();
+    }
+    EXPECT_EQ(heights[0], 2600) << "a short message keeps the design's size";
+    EXPECT_GT(heights[1], 2600);
+    EXPECT_EQ(heights[2], 2600);
+  }
+  EXPECT_EQ(errorLog(), "");
+}

@@ -50,9 +50,9 @@ prints "$page_ps"
 
 export SCRIPTED_PLAYER_SCRIPT="$here/printing_editor.sh"
 e2e_start_program "$player"
-wait_for 30 e2e_main_window || fail "no main window"
+wait_for 60 e2e_main_window || fail "no main window"
 E2E_MAIN="$(e2e_main_window)"
-sleep 1.5  # the editor reports its start-up commands
+e2e_wait_editor_started
 
 default_printer() { lpstat -d | sed 's/.*: //'; }
 lpoptions_file="$HOME/.cups/lpoptions"

@@ -36,7 +36,7 @@ e2e_start_xvfb() {
   exec 3<> <(:)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 3>"$E2E_WORK/display" &
   E2E_PIDS+=($!)
-  wait_for 10 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
+  wait_for 30 test -s "$E2E_WORK/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
 }
 
@@ -63,3 +63,21 @@ e2e_start_program() {
 
 # e2e_main_window: the id of the program's visible main window.
 e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
+
+# e2e_editor_started: the host has handled the scripted editor's start-up reports, which the scripted
+# player follows with a request answered through the bitmap movie; e2e_wait_editor_started waits for it.
+e2e_editor_started() {
+  grep -qF "CallFunction	<invoke name='receiveBgName'><arguments><string>started</string>" "$E2E_WORK/player.log"
+}
+e2e_wait_editor_started() { wait_for 60 e2e_editor_started || fail "the host did not handle the editor's start-up"; }
+
+# e2e_start_wm NAME: runs the window manager NAME ("none" for none) on the private X server and waits
+# until it manages the screen (it names its check window on the root window).
+e2e_start_wm() {
+  [ "${1:-none}" = none ] && return 0
+  command -v "$1" >/dev/null || fail "no window manager \"$1\" on this machine"
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" "$1" >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 20 e2e_wm_ready || fail "the window manager $1 did not start: $(cat "$E2E_WORK/wm.log")"
+}
+e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id # 0x'; }

@@ -15,8 +15,8 @@ export E2E_EDITOR_SAYS="$E2E_WORK/editor-says"
 : >"$E2E_EDITOR_SAYS"
 export SCRIPTED_PLAYER_SCRIPT="$here/relaying_editor.sh"
 e2e_start_program "$player"
-wait_for 30 e2e_main_window || fail "no main window"
-sleep 1.5  # the editor reports its start-up commands
+wait_for 60 e2e_main_window || fail "no main window"
+e2e_wait_editor_started
 
 ae=$'\xc3\xa6'
 say() { printf 'FSCommand\t%s\t%s\n' "$1" "$2" >>"$E2E_EDITOR_SAYS"; }

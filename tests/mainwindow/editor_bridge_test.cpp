@@ -195,6 +195,22 @@ TEST_F(EditorBridgeTest, MenusLoadedBuildsTheBarAndTheRecentFiles) {
   EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", "/p/a.kvp"}, {"mnuFile2", "/p/b.kvp"}}));
 }
 
+TEST_F(EditorBridgeTest, AReloadedEditorsSecondMenusLoadedLeavesEachMenuAndRecentFileOnce) {
+  writeConfig({"/p/a.kvp", "/p/b.kvp", "Nothing", "Nothing", "Nothing"});
+  bar().clear();
+  fire("fmloaded");
+  const std::size_t built = bar().items().size();
+  bar().setChecked(std::string("mnuShowGrid"), 0);
+  fire("fmloaded");
+  EXPECT_EQ(bar().items().size(), built);
+  std::vector<std::string> topMenus;
+  for (const auto* item : bar().childrenOf("")) topMenus.push_back(item->key);
+  EXPECT_EQ(topMenus, (std::vector<std::string>{"mnuProject", "mnuEdit", "mnuObject", "mnuView", "mnuArrange",
+                                                "mnuFilters", "mnuMHelp"}));
+  EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", "/p/a.kvp"}, {"mnuFile2", "/p/b.kvp"}}));
+  EXPECT_EQ(bar().checked(std::string("mnuShowGrid")), 1) << "the bar is in its build state again";
+}
+
 TEST_F(EditorBridgeTest, ActiveMenuGivesTheWindowItsButtonsAndCaptionBack) {
   main().EnableWindowControls(false);
   setAll({"mnuProject", "mnuFilters"}, false);

@@ -2,6 +2,7 @@
 // stacking in the design's order, stored pictures, stretched thumbnails, styled labels, pointers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "common/app.h"
+#include "common/message_box_forms.h"
 #include "platform/files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/qt/qt_form_window.h"
@@ -87,6 +89,9 @@ class DrawnWindowsTest : public ::testing::Test {
   QtWindowsPlatform platform_;
   std::unique_ptr<emblemora::App> app;
 };
+
+// The windows' texts, checked at every scale the tests run.
+class DrawnTextsTest : public DrawnWindowsTest {};
 
 }  // namespace
 
@@ -168,4 +173,44 @@ TEST_F(DrawnWindowsTest, PublishDialogDrawsItsBackgroundTitleColourAndPointers) 
   }
   EXPECT_FALSE(hasPictureCursor(widget(dialog, "lblSelectFormat")));
   dialog.unload();
+}
+
+// Run at scale 1 and 2: the face the design names may be missing, and a wider one stands in.
+TEST_F(DrawnTextsTest, PublishDialogOptionsShowTheirWholeCaptionsInsideTheirFrames) {
+  auto& dialog = app->get<emblemora::frmSaveLogo>();
+  dialog.show();
+  shot(dialog);
+  const QRect formats = widget(dialog, "frmFormat")->geometry();
+  const QRect transparent = widget(dialog, "Frame1")->geometry();
+  for (const char* name : {"optExtension(0)", "optExtension(1)", "optExtension(2)", "optExtension(3)",
+                           "optExtension(4)", "optExtension(5)", "optExtension(6)", "transparent(6)",
+                           "transparent(7)"}) {
+    auto* option = static_cast<QAbstractButton*>(widget(dialog, name));
+    ASSERT_NE(option, nullptr) << name;
+    const std::string caption = option->text().toStdString();
+    EXPECT_GE(option->width(), option->sizeHint().width()) << caption << " is cut";
+    EXPECT_TRUE((name[0] == 'o' ? formats : transparent).contains(option->geometry())) << caption;
+  }
+  // The size buttons are bare marks, named by the labels beside them: their own captions stay hidden.
+  for (const char* name : {"optFullSize", "optThumbnail", "optQuarter"}) {
+    EXPECT_EQ(widget(dialog, name)->width(), 16) << name;
+  }
+  dialog.unload();
+}
+
+TEST_F(DrawnTextsTest, AMessageBoxShowsALongMessageWholeWithItsButtonBelowIt) {
+  auto& box = app->get<emblemora::frmAlert>();
+  std::string message = "A message far longer than the few lines the box was designed for, as a path";
+  for (int line = 0; line < 12; ++line) message += "\n/home/user/Logos/a folder with a long name/logo " + std::to_string(line);
+  box.Message(message);
+  box.show();
+  shot(box);
+  auto* label = static_cast<QLabel*>(widget(box, "lblMessage"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the message is cut";
+  EXPECT_LE(label->x(), 10) << "an empty column where no picture is";
+  QWidget* ok = widget(box, "cmdOk");
+  EXPECT_GE(ok->y(), label->geometry().bottom());
+  EXPECT_LE(ok->geometry().bottom(), windowOf(box).height());
+  box.unload();
 }

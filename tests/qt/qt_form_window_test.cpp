@@ -142,20 +142,46 @@ TEST_F(QtFormWindowTest, KeysReachTheFormAsCharacterCodes) {
 }
 
 TEST_F(QtFormWindowTest, ControlBoxAndEnabledStateReachTheWindow) {
+  form.sizable = true;
   form.show();
   form.setControlBox(false);
   EXPECT_TRUE(window().isVisible());
   EXPECT_TRUE(window().windowFlags() & Qt::CustomizeWindowHint);
   EXPECT_FALSE(window().windowFlags() & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_EQ(window().windowHandle()->flags(), window().windowFlags());  // what the window system is told
 
   form.setControlBox(true);
+  EXPECT_TRUE(window().isVisible());
   EXPECT_FALSE(window().windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(window().windowFlags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_EQ(window().windowHandle()->flags(), window().windowFlags());
 
   form.setEnabled(false);
   EXPECT_FALSE(window().isEnabled());
   form.setEnabled(true);
   EXPECT_TRUE(window().isEnabled());
+}
+
+// Boxes, dialogs, the splash and the busy windows: their size is their form's, and a window manager
+// must offer no maximize button for them.
+TEST_F(QtFormWindowTest, AWindowOfFixedSizeOffersNoMaximizeButtonAndCannotBeResized) {
+  form.design = [](TestForm& f) { f.setDesignSize(6000, 3000); };
+  form.show();
+  EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(window().windowHandle()->flags(), window().windowFlags());
+  EXPECT_EQ(window().minimumSize(), window().maximumSize());
+  EXPECT_EQ(window().frameGeometry().size(), QSize(400, 200));
+  form.setHeight(4500);  // the form may change it
+  EXPECT_EQ(window().frameGeometry().size(), QSize(400, 300));
+  EXPECT_EQ(window().minimumSize(), window().maximumSize());
+
+  form.setControlBox(false);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowCloseButtonHint);
+  form.setControlBox(true);
+  EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(QtFormWindowTest, UserResizeReachesTheFormWhichMayKeepAMinimumSize) {
@@ -165,7 +191,10 @@ TEST_F(QtFormWindowTest, UserResizeReachesTheFormWhichMayKeepAMinimumSize) {
     ++resizes;
     if (f.width() < minimum) f.setWidth(minimum);
   };
-  form.design = [](TestForm& f) { f.setDesignSize(9000, 6000); };
+  form.design = [](TestForm& f) {
+    f.setDesignSize(9000, 6000);
+    f.sizable = true;
+  };
   form.show();
   EXPECT_EQ(window().frameGeometry().width(), 600);  // the form's size is the outer size
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QWindow>
 #include <QTest>
 
 #include "platform/qt/qt_form_window.h"
@@ -18,6 +19,7 @@ class QtMenuBarTest : public ::testing::Test {
  protected:
   QtMenuBarTest() {
     form.menuBar = &menu;
+    form.sizable = true;  // the main window's
     menu.onItemClick([this](std::int32_t id) {
       clickedIds.push_back(id);
       clicked.push_back(menu.keyOf(id));
@@ -77,6 +79,8 @@ TEST_F(QtMenuBarTest, DrawsTheItemsInTheOrderAddedWithShortcutsAndMarks) {
   EXPECT_TRUE(project[2]->shortcut().isEmpty());  // Ctrl with no key names no shortcut
   ASSERT_NE(project[3]->menu(), nullptr);
   EXPECT_EQ(project[3]->menu()->actions().at(0)->text(), QStringLiteral("/tmp/a.kvp"));
+  // An item that holds a submenu shows its shortcut beside it too.
+  EXPECT_EQ(project[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 
   EXPECT_TRUE(action("mnuShowGrid")->isCheckable());
   EXPECT_TRUE(action("mnuShowGrid")->isChecked());
@@ -122,9 +126,11 @@ TEST_F(QtMenuBarTest, FollowsTheModelsEnabledStatesCaptionsColoursAndClear) {
   EXPECT_TRUE(clicked.empty());
 }
 
-TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesAndCaptionsAndItsNextKeyWorks) {
+TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesCaptionsAndWindowButtonsAndItsNextKeyWorks) {
   buildBar();
+  form.setControlBox(false);  // as the main window loads: no caption buttons until the editor is ready
   showAndActivate();
+  const WId nativeWindow = ui.windowOf(form).winId();
   QAction* viewEntry = drawnBar().actions().at(1);
   QPointer<QMenu> view = viewEntry->menu();
   ASSERT_TRUE(view);
@@ -140,10 +146,17 @@ TEST_F(QtMenuBarTest, AnOpenMenuStaysOpenWhileTheEditorChangesMarksStatesAndCapt
   menu.setCaption("mnuHelp", "Aide");
   menu.setColor(0, 0xAF7400);
   menu.setColor(0, 0xAF7400);
+  form.setControlBox(true);  // the caption buttons come back
   qttest::runUntil([] { return false; }, 100);
 
   ASSERT_TRUE(view);
   EXPECT_TRUE(view->isVisible());
+  const QWidget& window = ui.windowOf(form);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.winId(), nativeWindow);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(window.windowHandle()->flags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_FALSE(window.windowHandle()->flags() & Qt::CustomizeWindowHint);
   QAction* grid = drawnBar().actionFor(menu.idOfKey("mnuShowGrid"));
   EXPECT_FALSE(grid->isChecked());
   EXPECT_EQ(grid->parent(), view.data());

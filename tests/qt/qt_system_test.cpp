@@ -75,28 +75,30 @@ TEST(QtSystem, RootIsTheAdministratorAndAPlainUserIsNot) {
   EXPECT_EQ(test::asPlainUser([&] { return system.adminRightsAnswer().value_or(-1) == 0 ? 0 : 1; }), 0);
 }
 
-// A list of interfaces as getifaddrs gives it, built from (name, flags, address) entries.
+// A list of interfaces as getifaddrs gives it, built from (name, flags, address) entries. The list
+// points into the entries, so it is linked where it is asked for: a copy links its own entries.
 class Interfaces {
  public:
   Interfaces& add(const char* name, unsigned flags, const char* address) {
     Entry& entry = entries_.emplace_back();
     entry.name = name;
+    entry.links.ifa_flags = flags;
     if (std::string(address).find(':') != std::string::npos) {
       entry.v6.sin6_family = AF_INET6;
       ::inet_pton(AF_INET6, address, &entry.v6.sin6_addr);
-      entry.links.ifa_addr = reinterpret_cast<sockaddr*>(&entry.v6);
     } else {
       entry.v4.sin_family = AF_INET;
       ::inet_pton(AF_INET, address, &entry.v4.sin_addr);
-      entry.links.ifa_addr = reinterpret_cast<sockaddr*>(&entry.v4);
     }
-    entry.links.ifa_name = entry.name.data();
-    entry.links.ifa_flags = flags;
     return *this;
   }
   const ifaddrs* list() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      entries_[i].links.ifa_next = i + 1 < entries_.size() ? &entries_[i + 1].links : nullptr;
+      Entry& entry = entries_[i];
+      entry.links.ifa_name = entry.name.data();
+      entry.links.ifa_addr = entry.v6.sin6_family == AF_INET6 ? reinterpret_cast<sockaddr*>(&entry.v6)
+                                                              : reinterpret_cast<sockaddr*>(&entry.v4);
+      entry.links.ifa_next = i + 1 < entries_.size() ? &entries_[i + 1].links : nullptr;
     }
     return entries_.empty() ? nullptr : &entries_.front().links;
   }
@@ -108,7 +110,7 @@ class Interfaces {
     sockaddr_in6 v6{};
     ifaddrs links{};
   };
-  std::deque<Entry> entries_;  // stays in place as it grows: the list points into it
+  std::deque<Entry> entries_;
 };
 
 TEST(QtSystem, TheNetworkCheckCountsIPv4ThenIPv6AddressesOfInterfacesThatAreUp) {

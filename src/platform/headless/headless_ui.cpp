@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "platform/form.h"
 #include "platform/headless/headless_flash.h"
 
 namespace platform::headless {
@@ -152,6 +153,25 @@ void HeadlessUi::advance(std::int64_t milliseconds) {
 
 std::chrono::system_clock::time_point HeadlessUi::now() {
   return wallStart_ + std::chrono::milliseconds(clock_);
+}
+
+int HeadlessUi::captionHeight(const Control& label) {
+  const int em = static_cast<int>((label.fontSize > 0 ? label.fontSize : 8) * 20);  // twips
+  const int perLine = std::max(1, label.width / std::max(1, em / 2));
+  int lines = 0;
+  std::size_t start = 0;
+  const std::string& text = label.caption();
+  for (;;) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    // Characters, not bytes: UTF-8 continuation bytes are not counted.
+    const auto characters = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                          text.begin() + static_cast<std::ptrdiff_t>(end),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    lines += std::max<int>(1, static_cast<int>((characters + perLine - 1) / perLine));
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines * em * 5 / 4;
 }
 
 int HeadlessUi::msgBox(const std::string& text, int style, const std::string& title) {

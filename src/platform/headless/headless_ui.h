@@ -64,6 +64,8 @@ class HeadlessUi : public Ui {
   void sleep(int milliseconds) override { clock_ += milliseconds; }
   std::int64_t tickCount() override { return clock_; }
   std::chrono::system_clock::time_point now() override;
+  // A fixed model of a font: each character half as wide as the font is high, lines 1.25 times as high.
+  int captionHeight(const Control& label) override;
   int msgBox(const std::string& text, int style, const std::string& title) override;
   [[noreturn]] void endProcess(int exitCode) override;
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QStyle>
 #include <utility>
 
 namespace platform::qt {
@@ -67,11 +68,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // Font, text colour and mouse pointer as the design set them.
 void syncLook(QWidget* widget, const Control& control) {
-  QFont font = widget->font();
-  if (!control.fontName().empty()) font.setFamily(text(control.fontName()));
-  if (control.fontSize > 0) font.setPointSizeF(control.fontSize);
-  if (control.fontBold) font.setBold(true);
-  if (control.fontUnderline) font.setUnderline(true);
+  const QFont font = controlFont(widget->font(), control);
   if (font != widget->font()) widget->setFont(font);
   if (control.foreColor != 0) {
     const std::uint32_t bgr = control.foreColor;
@@ -96,7 +93,26 @@ void syncLook(QWidget* widget, const Control& control) {
   }
 }
 
+// An option button or check box shows its whole caption: one that the design made too narrow for
+// the font drawn here (the design's face may be missing) widens, as far as its window allows. One
+// made only as wide as its mark (a label beside it names it) stays bare.
+void fitCaption(QAbstractButton* button, QStyle::PixelMetric mark, QStyle::PixelMetric spacing) {
+  const int bare = button->style()->pixelMetric(mark, nullptr, button) + button->style()->pixelMetric(spacing, nullptr, button);
+  const int needed = button->sizeHint().width();
+  if (button->width() <= bare || needed <= button->width() || !button->parentWidget()) return;
+  const int room = button->parentWidget()->width() - button->x();
+  button->resize(std::max(button->width(), std::min(needed, room)), button->height());
+}
+
 }  // namespace
+
+QFont controlFont(QFont font, const Control& control) {
+  if (!control.fontName().empty()) font.setFamily(text(control.fontName()));
+  if (control.fontSize > 0) font.setPointSizeF(control.fontSize);
+  if (control.fontBold) font.setBold(true);
+  if (control.fontUnderline) font.setUnderline(true);
+  return font;
+}
 
 QWidget* createControlWidget(Form& form, const Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
@@ -174,9 +190,11 @@ void syncControlWidget(QWidget* widget, const Control& control) {
   } else if (auto* option = dynamic_cast<QRadioButton*>(widget)) {
     option->setText(caption);
     option->setChecked(control.value() != 0);
+    fitCaption(option, QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_RadioButtonLabelSpacing);
   } else if (auto* box = dynamic_cast<QCheckBox*>(widget)) {
     box->setText(caption);
     box->setChecked(control.value() != 0);
+    fitCaption(box, QStyle::PM_IndicatorWidth, QStyle::PM_CheckBoxLabelSpacing);
   } else if (auto* frame = dynamic_cast<QGroupBox*>(widget)) {
     frame->setTitle(caption);
   } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {

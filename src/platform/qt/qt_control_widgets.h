@@ -3,6 +3,7 @@
 // control that a later load of the form has replaced.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 #include "platform/form.h"
@@ -13,6 +14,8 @@ QWidget* createControlWidget(Form& form, const Control& control, QWidget* parent
 // Whether `widget` was made for a control of this kind.
 bool widgetFits(const QWidget* widget, const Control& control);
 void syncControlWidget(QWidget* widget, const Control& control);
+// `font` with the face, size and style the control's design gives.
+QFont controlFont(QFont font, const Control& control);
 
 // Twips to pixels and back.
 inline int toPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel); }

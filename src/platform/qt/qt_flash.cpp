@@ -1,8 +1,7 @@
 #include "platform/qt/qt_flash.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QWindow>
+#include <QKeyEvent>
 #include <cstdlib>
 #include <iostream>
 
@@ -25,28 +24,74 @@ QtMovieHost::QtMovieHost(QWidget* parent) : QFrame(parent), indicator_(new QProg
 
 void QtMovieHost::showIndicator(bool shown) { indicator_->setVisible(shown); }
 
+QtMovieHost::~QtMovieHost() { releasePlayerWindow(); }
+
+QSize QtMovieHost::physicalSize() const {
+  const qreal scale = devicePixelRatioF();
+  return {qRound(width() * scale), qRound(height() * scale)};
+}
+
 bool QtMovieHost::embedPlayerWindow(WId id) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  QWindow* foreign = QWindow::fromWinId(id);
-  if (!foreign) return false;
-  releasePlayerWindow();
-  container_ = QWidget::createWindowContainer(foreign, this);
-  container_->setObjectName(QStringLiteral("playerWindow"));
-  container_->setGeometry(rect());
-  container_->show();
+  if (!X11Guest::available()) return false;
+  const auto host = static_cast<X11Guest::WindowId>(winId());  // the player's window needs a native parent
+  if (guest_ && guest_->window() == id) {
+    guest_->claimAgain();  // announced again: the player may have moved it meanwhile
+  } else {
+    releasePlayerWindow();
+    const QSize size = physicalSize();
+    guest_ = std::make_unique<X11Guest>(host, static_cast<X11Guest::WindowId>(id), size.width(), size.height());
+    setFocusPolicy(Qt::StrongFocus);
+  }
   indicator_->raise();
   return true;
 }
 
 void QtMovieHost::releasePlayerWindow() {
-  // The container goes with the wrapper of the player's window; the window itself stays the player's.
-  if (container_) delete container_;
+  if (!guest_) return;
+  guest_.reset();
+  held_.clear();
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void QtMovieHost::forwardKey(QKeyEvent* event, bool press) {
+  const std::uint32_t keycode = event->nativeScanCode();
+  if (press) {
+    held_.insert(keycode);
+  } else if (held_.erase(keycode) == 0) {
+    return;
+  }
+  if (guest_) guest_->sendKey(press, keycode, event->nativeModifiers(), static_cast<std::uint32_t>(event->timestamp()));
+}
+
+void QtMovieHost::keyPressEvent(QKeyEvent* event) {
+  if (!guest_) {
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  forwardKey(event, true);
+}
+
+void QtMovieHost::keyReleaseEvent(QKeyEvent* event) {
+  if (!guest_) {
+    QFrame::keyReleaseEvent(event);
+    return;
+  }
+  forwardKey(event, false);
+}
+
+void QtMovieHost::focusOutEvent(QFocusEvent* event) {
+  // Keys still down when a menu or box takes the keyboard are let go of: their releases go there.
+  for (std::uint32_t keycode : held_) {
+    if (guest_) guest_->sendKey(false, keycode, 0, 0);
+  }
+  held_.clear();
+  QFrame::focusOutEvent(event);
 }
 
 void QtMovieHost::resizeEvent(QResizeEvent*) {
   const int w = std::max(40, width() * 2 / 3);
   indicator_->setGeometry((width() - w) / 2, (height() - 16) / 2, w, 16);
-  if (container_) container_->setGeometry(rect());
+  if (guest_) guest_->resize(physicalSize().width(), physicalSize().height());
 }
 
 QtFlash::QtFlash(QtFormWindow* window, std::string name)
@@ -95,6 +140,7 @@ void QtFlash::startPlayer(const std::string& path) {
   QObject::connect(player_, &QProcess::finished, player_, [this] {
     // Its window went with it: the place shows the empty stage again.
     if (host_) host_->releasePlayerWindow();
+    if (window_) window_->guestsChanged();
     updateIndicator();
   });
   QObject::connect(player_, &QProcess::errorOccurred, player_, [this](QProcess::ProcessError error) {
@@ -116,6 +162,7 @@ void QtFlash::stopPlayer() {
   if (old->state() != QProcess::NotRunning && !old->waitForFinished(500)) old->kill();
   old->deleteLater();
   if (host_) host_->releasePlayerWindow();
+  if (window_) window_->guestsChanged();
 }
 
 void QtFlash::send(const std::vector<std::string>& fields) {
@@ -191,8 +238,9 @@ void QtFlash::handlePlayerLine(const std::string& line) {
   } else if (fields[0] == "Window") {
     bool valid = false;
     const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
-    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id)) {
-      if (window_) window_->stackMovies();
+    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id) && window_) {
+      window_->stackMovies();
+      window_->guestsChanged();
       sendSize();
     }
   }

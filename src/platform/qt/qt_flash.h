@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/flash_control.h"
 #include "platform/qt/player_protocol.h"
+#include "platform/qt/x11_guest.h"
 
 namespace platform::qt {
 
@@ -21,20 +24,31 @@ namespace platform::qt {
 class QtMovieHost : public QFrame {
  public:
   explicit QtMovieHost(QWidget* parent);
+  ~QtMovieHost() override;
   void showIndicator(bool shown);
-  // Embeds the player's native window so that it fills this place; false where the windowing system
-  // cannot take a foreign window (the offscreen platform).
+  // Takes the player's native window in so that it fills this place, replacing any earlier one;
+  // false where the windowing system cannot take a foreign window (the offscreen platform).
   bool embedPlayerWindow(WId id);
   void releasePlayerWindow();
-  QWidget* playerWindow() const { return container_; }
+  // The embedded player window, or none.
+  X11Guest* guest() const { return guest_.get(); }
   bool sizeSet = false;  // false: the host fills its window below the menu bar
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The keys the program did not use go to the player's window.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  QSize physicalSize() const;
+  void forwardKey(QKeyEvent* event, bool press);
+
   QProgressBar* indicator_;
-  QPointer<QWidget> container_;
+  std::unique_ptr<X11Guest> guest_;
+  // The keys handed over and not yet released: a release whose press was the program's stays here.
+  std::set<std::uint32_t> held_;
 };
 
 class QtFormWindow;

@@ -10,6 +10,7 @@
 
 #include "platform/qt/qt_control_widgets.h"
 #include "platform/qt/qt_flash.h"
+#include "platform/qt/qt_guest_keyboard.h"
 #include "platform/qt/qt_menu_bar.h"
 
 namespace platform::qt {
@@ -59,15 +60,28 @@ void QtFormWindow::sync() {
 }
 
 void QtFormWindow::syncWindowFlags() {
-  if (controlBoxShown_ == form_.controlBox()) return;
-  controlBoxShown_ = form_.controlBox();
   // Without its control box the window keeps its caption bar and text, and loses the system menu with
-  // the minimize, maximize and close buttons.
-  const bool wasVisible = isVisible();
-  Qt::WindowFlags flags = Qt::Window;
-  if (!controlBoxShown_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  setWindowFlags(flags);
-  if (wasVisible) show();  // a change of flags hides the window
+  // the minimize, maximize and close buttons. A window of fixed size offers no maximize (nor
+  // minimize) button. The hints are spelled out as a plain window gets them.
+  Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint;
+  if (!form_.controlBox()) {
+    flags |= Qt::CustomizeWindowHint;
+  } else if (form_.sizable) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+             Qt::WindowFullscreenButtonHint;
+  } else {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  if (flags == windowFlags()) return;
+  QWindow* native = windowHandle();
+  if (!native) {
+    setWindowFlags(flags);
+    return;
+  }
+  // setWindowFlags would hide the window, and showing it again closes every open menu: the window
+  // system's hints change on the shown window instead.
+  overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 QSize QtFormWindow::frameExtra() const {
@@ -81,7 +95,12 @@ void QtFormWindow::syncGeometry() {
   const QSize extra = frameExtra();
   const QSize client(std::max(1, toPixels(form_.width()) - extra.width()),
                      std::max(1, toPixels(form_.height()) - extra.height()));
-  if (size() != client) resize(client);
+  if (!form_.sizable) {
+    // Fixed: the window manager lets the user neither resize nor maximize it.
+    if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
+  } else if (size() != client) {
+    resize(client);
+  }
   if (form_.left() != appliedLeft_ || form_.top() != appliedTop_) {
     appliedLeft_ = form_.left();
     appliedTop_ = form_.top();
@@ -218,6 +237,23 @@ void QtFormWindow::stackMovies() {
 
 void QtFormWindow::removeMovie(QtFlash* movie) {
   movies_.erase(std::remove(movies_.begin(), movies_.end(), movie), movies_.end());
+}
+
+QtMovieHost* QtFormWindow::keyboardPlace() const {
+  for (QtFlash* movie : movies_) {
+    if (movie->host() && movie->host()->guest()) return movie->host();
+  }
+  return nullptr;
+}
+
+void QtFormWindow::guestsChanged() {
+  if (!keyboardPlace()) return;
+  if (!keyboard_) {
+    keyboard_ = new QtGuestKeyboard(
+        this, [this]() -> QWidget* { return keyboardPlace(); },
+        [this]() -> X11Guest* { return keyboardPlace() ? keyboardPlace()->guest() : nullptr; });
+  }
+  keyboard_->guestChanged();
 }
 
 void QtFormWindow::paintEvent(QPaintEvent*) {

@@ -14,7 +14,9 @@
 namespace platform::qt {
 
 class QtFlash;
+class QtGuestKeyboard;
 class QtMenuBar;
+class QtMovieHost;
 
 class QtFormWindow : public QWidget {
  public:
@@ -37,6 +39,8 @@ class QtFormWindow : public QWidget {
   // Movies lie behind the controls, a later one behind the earlier ones (the bitmap movie behind the
   // editor); again after a player's own window was embedded, which comes up on top.
   void stackMovies();
+  // A movie took a player's window in or let one go: the keyboard follows the frontmost one.
+  void guestsChanged();
   QtMenuBar* menuBar() const { return menuBar_; }
   int menuHeight() const;
 
@@ -62,15 +66,17 @@ class QtFormWindow : public QWidget {
   void reportUserResize();
   int windowStateOfWidget() const;
   QSize frameExtra() const;
+  // The movie place whose player window takes the keys: the frontmost that holds one.
+  QtMovieHost* keyboardPlace() const;
 
   Form& form_;
   QtMenuBar* menuBar_ = nullptr;
+  QtGuestKeyboard* keyboard_ = nullptr;
   std::map<std::string, QPointer<QWidget>> controls_;
   std::vector<QtFlash*> movies_;
   std::vector<ModalWait*> modalWaits_;
   bool placed_ = false;
   bool presenting_ = false;
-  bool controlBoxShown_ = true;
   int appliedLeft_ = -1, appliedTop_ = -1;
   QPixmap picture_;
   std::string picturePath_;

@@ -73,9 +73,6 @@ void QtMenuBar::updateItem(std::int32_t id) {
     if (action->isCheckable()) action->setChecked(item->checked != 0);
     action->setEnabled(item->enabled);
   }
-  for (const auto& [itemId, action] : holderShortcuts_) {
-    if (itemId == id && action) action->setEnabled(item->enabled);
-  }
 }
 
 void QtMenuBar::scheduleRebuild() {
@@ -89,8 +86,6 @@ void QtMenuBar::scheduleRebuild() {
 void QtMenuBar::rebuild() {
   rebuildPending_ = false;
   clear();
-  for (auto& [id, shortcut] : holderShortcuts_) delete shortcut;
-  holderShortcuts_.clear();
   // The model gives a shortcut to the first item that carries it; so does the drawn bar.
   shortcutOwners_.clear();
   std::set<std::pair<int, int>> taken;
@@ -141,7 +136,11 @@ void QtMenuBar::fill(QMenu* menu, const std::string& parentKey, std::vector<std:
       if (!item->iconPath.empty()) sub->setIcon(QIcon(text(item->iconPath)));
       sub->menuAction()->setEnabled(item->enabled);
       actions_.emplace_back(item->id, sub->menuAction());
-      addHolderShortcut(*item);
+      // Its shortcut is drawn beside it and chooses it, as an item's does; opening it with the
+      // mouse or the keys only shows what it holds.
+      sub->menuAction()->setShortcut(takeShortcut(*item));
+      sub->menuAction()->setShortcutContext(Qt::WindowShortcut);
+      connectClick(sub->menuAction(), item->id);
       fill(sub, item->key, openKeys);
     } else {
       menu->addAction(makeAction(*item, menu));
@@ -158,30 +157,17 @@ QAction* QtMenuBar::makeAction(const MenuItem& item, QMenu* menu) {
   action->setEnabled(item.enabled);
   action->setShortcut(takeShortcut(item));
   action->setShortcutContext(Qt::WindowShortcut);
-  const std::int32_t id = item.id;
+  connectClick(action, item.id);
+  actions_.emplace_back(item.id, action);
+  return action;
+}
+
+void QtMenuBar::connectClick(QAction* action, std::int32_t id) {
   // The click runs once the menu has closed, so that a handler's modal window or a rebuild never
   // deletes the menu under its own signal. The model toggles the mark; the bar then redraws.
   QObject::connect(action, &QAction::triggered, this, [this, id] {
     QTimer::singleShot(0, this, [this, id] { model_.click(id); });
   });
-  actions_.emplace_back(id, action);
-  return action;
-}
-
-void QtMenuBar::addHolderShortcut(const MenuItem& item) {
-  // A submenu's own entry takes no shortcut in Qt; a window action carries it instead.
-  const QKeySequence keys = takeShortcut(item);
-  if (keys.isEmpty() || !parentWidget()) return;
-  auto* action = new QAction(parentWidget());
-  action->setShortcut(keys);
-  action->setShortcutContext(Qt::WindowShortcut);
-  action->setEnabled(item.enabled);
-  const std::int32_t id = item.id;
-  QObject::connect(action, &QAction::triggered, this, [this, id] {
-    QTimer::singleShot(0, this, [this, id] { model_.click(id); });
-  });
-  parentWidget()->addAction(action);
-  holderShortcuts_.emplace_back(id, action);
 }
 
 QKeySequence QtMenuBar::takeShortcut(const MenuItem& item) {

@@ -34,7 +34,7 @@ class QtMenuBar : public QMenuBar {
   // `openKeys` are the keys of the menus `menu` lies in.
   void fill(QMenu* menu, const std::string& parentKey, std::vector<std::string>& openKeys);
   QAction* makeAction(const MenuItem& item, QMenu* menu);
-  void addHolderShortcut(const MenuItem& item);
+  void connectClick(QAction* action, std::int32_t id);
   QKeySequence takeShortcut(const MenuItem& item);
   void applyColors();
 
@@ -42,7 +42,6 @@ class QtMenuBar : public QMenuBar {
   bool rebuildPending_ = false;
   std::vector<QPointer<QMenu>> menus_;
   std::vector<std::pair<std::int32_t, QPointer<QAction>>> actions_;
-  std::vector<std::pair<std::int32_t, QPointer<QAction>>> holderShortcuts_;
   // Items whose shortcut no earlier item carries and that are not yet drawn with it: a key that two
   // actions held would fire neither.
   std::set<std::int32_t> shortcutOwners_;

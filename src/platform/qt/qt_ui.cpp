@@ -1,12 +1,14 @@
 #include "platform/qt/qt_ui.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/form.h"
+#include "platform/qt/qt_control_widgets.h"
 #include "platform/qt/qt_flash.h"
 #include "platform/qt/qt_form_window.h"
 
@@ -108,6 +110,15 @@ void QtUi::sleep(int milliseconds) {
 std::int64_t QtUi::tickCount() { return clock_.elapsed(); }
 
 std::chrono::system_clock::time_point QtUi::now() { return std::chrono::system_clock::now(); }
+
+int QtUi::captionHeight(const Control& label) {
+  // Measured by a label like the one that shows it.
+  QLabel measure;
+  measure.setFont(controlFont(measure.font(), label));
+  measure.setWordWrap(true);
+  measure.setText(QString::fromStdString(label.caption()));
+  return toTwips(measure.heightForWidth(std::max(1, toPixels(label.width))));
+}
 
 int QtUi::msgBox(const std::string& text, int style, const std::string& title) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;

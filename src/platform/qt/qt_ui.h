@@ -35,6 +35,7 @@ class QtUi : public Ui {
   void sleep(int milliseconds) override;
   std::int64_t tickCount() override;
   std::chrono::system_clock::time_point now() override;
+  int captionHeight(const Control& label) override;
   int msgBox(const std::string& text, int style, const std::string& title) override;
   [[noreturn]] void endProcess(int exitCode) override;
 

@@ -1,0 +1,170 @@
+#include "platform/qt/qt_guest_keyboard.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <vector>
+
+#include "platform/qt/x11_connection.h"
+#include "platform/qt/x11_guest.h"
+
+namespace platform::qt {
+namespace {
+
+// Every keyboard of the program, told when any window of the program closes: a closed menu or box
+// hands the keyboard back. (A window closed without a window manager leaves the focus with no
+// window at all, and Qt reports no change of focus for a window it has already destroyed.)
+class ClosedWindows : public QObject {
+ public:
+  static ClosedWindows& instance() {
+    static ClosedWindows* watch = [] {
+      auto* made = new ClosedWindows();
+      qApp->installEventFilter(made);
+      return made;
+    }();
+    return *watch;
+  }
+  void add(QtGuestKeyboard* keyboard) { keyboards_.emplace_back(keyboard); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      QTimer::singleShot(0, this, [this] {
+        for (const QPointer<QtGuestKeyboard>& keyboard : keyboards_) {
+          if (keyboard) keyboard->returnToGuest();
+        }
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::vector<QPointer<QtGuestKeyboard>> keyboards_;
+};
+
+bool leftToNobody(xcb_window_t focus) {
+  return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == x11Root();
+}
+
+void focusNow(xcb_window_t window) {
+  // Dated now: Qt would date it with the last event it saw, and the server ignores a request older
+  // than a window manager's last change of focus.
+  x11Quietly(xcb_set_input_focus_checked(x11Connection(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME));
+  xcb_flush(x11Connection());
+}
+
+}  // namespace
+
+QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
+    : QObject(window), window_(window), place_(std::move(place)), guest_(std::move(guest)) {
+  xcb_connection_t* c = x11Connection();
+  topLevel_ = static_cast<std::uint32_t>(window_->winId());
+  focusWindow_ = xcb_generate_id(c);
+  const std::uint32_t events =
+      XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
+  // Out of sight and out of the pointer's way; it must be shown to take the keyboard.
+  xcb_create_window(c, 0, focusWindow_, topLevel_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  xcb_map_window(c, focusWindow_);
+  xcb_flush(c);
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { focusWindowChanged(); });
+  ClosedWindows::instance().add(this);
+  qApp->installNativeEventFilter(this);
+}
+
+QtGuestKeyboard::~QtGuestKeyboard() {
+  qApp->removeNativeEventFilter(this);
+  x11Quietly(xcb_destroy_window_checked(x11Connection(), focusWindow_));
+}
+
+void QtGuestKeyboard::guestChanged() {
+  X11Guest* guest = guest_();
+  if (!guest) return;
+  guest->onFocusRequest([this] {
+    // The player was clicked: its window's keyboard, and the window itself if it was not active.
+    if (QGuiApplication::focusWindow() != window_->windowHandle()) focusNow(topLevel_);
+    takeSoon();
+  });
+  guest->setFocused(x11InputFocus() == focusWindow_);
+  focusWindowChanged();
+  takeSoon();
+}
+
+void QtGuestKeyboard::focusWindowChanged() {
+  X11Guest* guest = guest_();
+  if (!guest) return;
+  const QWindow* focus = QGuiApplication::focusWindow();
+  guest->setActive(focus && focus == window_->windowHandle());
+  // The window lost the focus: a player that took it for itself would leave the host's shortcuts dead.
+  if (!focus) QTimer::singleShot(0, this, [this] { returnToGuest(); });
+}
+
+void QtGuestKeyboard::returnToGuest() {
+  X11Guest* guest = guest_();
+  if (!guest || !window_->isVisible()) return;
+  if (QGuiApplication::focusWindow() == window_->windowHandle()) {
+    take();
+    return;
+  }
+  // A menu or box of ours closed and left the focus with no window (there is no window manager to
+  // pass it on), or the player took it: the window takes it back.
+  const xcb_window_t focus = x11InputFocus();
+  if (leftToNobody(focus) || guest->holdsKeyboard()) focusNow(topLevel_);
+}
+
+void QtGuestKeyboard::takeSoon() {
+  // Once the change under way is over: a closing menu hands the focus back before it has gone.
+  if (takePending_) return;
+  takePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    takePending_ = false;
+    take();
+  });
+}
+
+void QtGuestKeyboard::take() {
+  QWidget* place = place_();
+  // An open menu keeps the keys; they come back when it closes.
+  if (!place || !guest_() || QApplication::activePopupWidget()) return;
+  if (QGuiApplication::focusWindow() != window_->windowHandle()) return;
+  // A menu closed with Escape leaves the bar holding the keys, waiting for the next menu's letter.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != window_ || qobject_cast<QMenuBar*>(focus)) place->setFocus(Qt::OtherFocusReason);
+  if (x11InputFocus() != focusWindow_) focusNow(focusWindow_);
+}
+
+bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t") return false;
+  auto* event = static_cast<xcb_generic_event_t*>(message);
+  switch (event->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      // Keys typed into our focus window are the window's own for Qt.
+      auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+      if (key->event == focusWindow_) {
+        key->event = topLevel_;
+        key->child = XCB_NONE;
+      }
+      return false;
+    }
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+      const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+      const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
+      if (focus->event == focusWindow_) {
+        if (X11Guest* guest = guest_()) guest->setFocused(in);
+        return true;
+      }
+      if (focus->event != topLevel_ || focus->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
+      // The focus moved between the window and our focus window in it: for Qt, the window kept it.
+      // Back on the window itself (a window manager answering an activation late, Qt asking for it),
+      // it goes on to our focus window again.
+      if (in) takeSoon();
+      return focus->detail == XCB_NOTIFY_DETAIL_INFERIOR;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::qt

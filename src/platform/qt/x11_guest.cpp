@@ -1,0 +1,358 @@
+#include "platform/qt/x11_guest.h"
+
+#include <QAbstractNativeEventFilter>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/qt/x11_connection.h"
+
+namespace platform::qt {
+namespace {
+
+// XEmbed's messages (protocol version 0).
+enum : long {
+  kEmbeddedNotify = 0,
+  kWindowActivate = 1,
+  kWindowDeactivate = 2,
+  kRequestFocus = 3,
+  kFocusIn = 4,
+  kFocusOut = 5,
+};
+constexpr long kFocusCurrent = 0;
+constexpr std::uint32_t kWithdrawnState = 0;
+// A window manager lets go of a withdrawn window within a few round trips; one that never does is
+// not waited for longer than this.
+constexpr int kWithdrawPatienceMs = 2000;
+constexpr int kMostClaims = 20;
+
+xcb_atom_t atom(const char* name) {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+struct Atoms {
+  xcb_atom_t wmState = atom("WM_STATE");
+  xcb_atom_t xembed = atom("_XEMBED");
+};
+const Atoms& atoms() {
+  static const Atoms known;
+  return known;
+}
+
+// What the X server says of the guest now.
+struct Look {
+  bool exists = false;
+  xcb_window_t root = XCB_NONE, parent = XCB_NONE;
+  bool hasWmState = false;
+  std::uint32_t wmState = kWithdrawnState;
+};
+
+Look look(xcb_window_t window) {
+  xcb_connection_t* c = x11Connection();
+  const auto tree = xcb_query_tree(c, window);
+  const auto state = xcb_get_property(c, 0, window, atoms().wmState, atoms().wmState, 0, 2);
+  Look out;
+  const X11Reply<xcb_query_tree_reply_t> treeReply(xcb_query_tree_reply(c, tree, nullptr));
+  const X11Reply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
+  if (!treeReply) return out;
+  out.exists = true;
+  out.root = treeReply->root;
+  out.parent = treeReply->parent;
+  if (stateReply && stateReply->format == 32 && xcb_get_property_value_length(stateReply.get()) >= 4) {
+    out.hasWmState = true;
+    std::memcpy(&out.wmState, xcb_get_property_value(stateReply.get()), 4);
+  }
+  return out;
+}
+
+// Routes the X events of guest windows, and the XEmbed requests sent to their hosts, to their guests.
+class GuestEvents : public QAbstractNativeEventFilter {
+ public:
+  static GuestEvents& instance() {
+    static GuestEvents* events = [] {
+      auto* made = new GuestEvents();
+      qGuiApp->installNativeEventFilter(made);
+      return made;
+    }();
+    return *events;
+  }
+  void add(X11Guest* guest) { guests_.push_back(guest); }
+  void remove(X11Guest* guest) { guests_.erase(std::remove(guests_.begin(), guests_.end(), guest), guests_.end()); }
+  void addHost(X11Guest* guest, xcb_window_t host) { hosts_.push_back({host, guest}); }
+  void removeHost(X11Guest* guest) {
+    hosts_.erase(std::remove_if(hosts_.begin(), hosts_.end(), [guest](const auto& h) { return h.second == guest; }),
+                 hosts_.end());
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_CLIENT_MESSAGE) return clientMessage(reinterpret_cast<const xcb_client_message_event_t*>(event));
+    xcb_window_t window = XCB_NONE;
+    switch (type) {
+      case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window; break;
+      case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window; break;
+      case XCB_UNMAP_NOTIFY: window = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window; break;
+      case XCB_DESTROY_NOTIFY: window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window; break;
+      case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window; break;
+      case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window; break;
+      default: return false;
+    }
+    // A copy: a guest may go while its event is handled.
+    const std::vector<X11Guest*> guests = guests_;
+    bool ours = false;
+    for (X11Guest* guest : guests) {
+      if (guest->window() != window || std::find(guests_.begin(), guests_.end(), guest) == guests_.end()) continue;
+      guest->windowEvent(type, event);
+      ours = true;
+    }
+    return ours;
+  }
+
+ private:
+  bool clientMessage(const xcb_client_message_event_t* message) {
+    if (message->type != atoms().xembed || message->format != 32) return false;
+    for (const auto& [host, guest] : hosts_) {
+      if (host != message->window) continue;
+      if (static_cast<long>(message->data.data32[1]) == kRequestFocus) guest->focusRequest();
+      return true;  // Qt would take XEmbed messages to its window as meant for a client of its own
+    }
+    return false;
+  }
+
+  std::vector<X11Guest*> guests_;
+  std::vector<std::pair<xcb_window_t, X11Guest*>> hosts_;
+};
+
+}  // namespace
+
+bool X11Guest::available() { return x11Connection() != nullptr; }
+
+X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
+    : host_(host), guest_(guest), width_(width), height_(height) {
+  patience_.setSingleShot(true);
+  patience_.setInterval(kWithdrawPatienceMs);
+  connect(&patience_, &QTimer::timeout, this, [this] {
+    if (state_ == State::Withdrawing) takeIn();
+  });
+  if (!available()) {
+    state_ = State::Gone;
+    return;
+  }
+  GuestEvents::instance().add(this);
+  GuestEvents::instance().addHost(this, host_);
+  // Watched before it is looked at: whatever happens to it after the look is reported.
+  const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &events));
+  claim();
+}
+
+X11Guest::~X11Guest() {
+  if (!available()) return;
+  GuestEvents::instance().remove(this);
+  GuestEvents::instance().removeHost(this);
+  const Look now = look(guest_);
+  if (!now.exists) return;
+  const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+  x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &none));
+  if (now.parent == host_) {
+    x11Quietly(xcb_unmap_window_checked(x11Connection(), guest_));
+    x11Quietly(xcb_reparent_window_checked(x11Connection(), guest_, now.root, 0, 0));
+  }
+  xcb_flush(x11Connection());
+}
+
+void X11Guest::claimAgain() {
+  if (state_ == State::Gone) return;
+  claims_ = 0;
+  claim();
+}
+
+void X11Guest::claimSoon() {
+  // A window manager's work on the window arrives as a burst of events: one look after the burst.
+  if (claimPending_) return;
+  claimPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    claimPending_ = false;
+    claim();
+  });
+}
+
+void X11Guest::claim() {
+  if (state_ == State::Gone) return;
+  const Look now = look(guest_);
+  if (!now.exists) {
+    state_ = State::Gone;
+    return;
+  }
+  if (now.parent == host_) {
+    placeInHost();
+    return;
+  }
+  if (claims_ >= kMostClaims) return;
+  // A window manager holds the window in its frame, or still counts it as its own: it is asked to
+  // let go (withdrawn, as a program withdraws its window), and the window is taken once it did. A
+  // reparent under its feet would be undone as the manager tidies up its frame.
+  const bool managed = now.parent != now.root || (now.hasWmState && now.wmState != kWithdrawnState);
+  if (managed) {
+    if (state_ != State::Withdrawing) withdraw();
+    return;
+  }
+  takeIn();
+}
+
+void X11Guest::withdraw() {
+  ++claims_;
+  state_ = State::Withdrawing;
+  xcb_connection_t* c = x11Connection();
+  x11Quietly(xcb_unmap_window_checked(c, guest_));
+  // The synthetic unmap tells the manager even of a window that is not mapped (minimised).
+  xcb_unmap_notify_event_t notice{};
+  notice.response_type = XCB_UNMAP_NOTIFY;
+  notice.event = x11Root();
+  notice.window = guest_;
+  notice.from_configure = 0;
+  x11Quietly(xcb_send_event_checked(c, 0, x11Root(),
+                                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                 reinterpret_cast<const char*>(&notice)));
+  xcb_flush(c);
+  patience_.start();
+}
+
+void X11Guest::takeIn() {
+  ++claims_;
+  patience_.stop();
+  state_ = State::Claiming;
+  xcb_connection_t* c = x11Connection();
+  x11Quietly(xcb_reparent_window_checked(c, guest_, host_, 0, 0));
+  // The rest follows when the server reports the window in the host (a manager may come between).
+  xcb_flush(c);
+}
+
+void X11Guest::placeInHost() {
+  patience_.stop();
+  xcb_connection_t* c = x11Connection();
+  const std::uint32_t geometry[] = {0, 0, static_cast<std::uint32_t>(std::max(1, width_)),
+                                    static_cast<std::uint32_t>(std::max(1, height_)), 0};
+  x11Quietly(xcb_configure_window_checked(c, guest_,
+                                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                           XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                                       geometry));
+  x11Quietly(xcb_map_window_checked(c, guest_));
+  if (state_ != State::Embedded) {
+    state_ = State::Embedded;
+    sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
+    if (active_) sendXEmbed(kWindowActivate);
+    if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
+  }
+  xcb_flush(c);
+}
+
+void X11Guest::resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  if (state_ == State::Embedded) placeInHost();
+}
+
+void X11Guest::windowEvent(int type, const void* event) {
+  switch (type) {
+    case XCB_DESTROY_NOTIFY:
+      state_ = State::Gone;
+      patience_.stop();
+      return;
+    case XCB_CONFIGURE_NOTIFY: {
+      // The guest fills the host: a player that moves or resizes its window is put back.
+      const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+      if (state_ == State::Embedded &&
+          (configure->x != 0 || configure->y != 0 || configure->width != std::max(1, width_) ||
+           configure->height != std::max(1, height_))) {
+        placeInHost();
+      }
+      return;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(event);
+      if (reparent->parent != host_ && state_ == State::Embedded) state_ = State::Claiming;
+      claimSoon();
+      return;
+    }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_PROPERTY_NOTIFY:
+      if (type == XCB_PROPERTY_NOTIFY && static_cast<const xcb_property_notify_event_t*>(event)->atom != atoms().wmState) {
+        return;
+      }
+      if (state_ != State::Embedded) claimSoon();
+      return;
+  }
+}
+
+bool X11Guest::holdsKeyboard() const {
+  if (state_ == State::Gone) return false;
+  xcb_connection_t* c = x11Connection();
+  xcb_window_t window = x11InputFocus();
+  // The player may give the focus to a window inside its own.
+  for (int depth = 0; depth < 8 && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT; ++depth) {
+    if (window == guest_) return true;
+    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree || tree->parent == tree->root) return false;
+    window = tree->parent;
+  }
+  return false;
+}
+
+void X11Guest::focusRequest() {
+  if (focusRequested_) focusRequested_();
+}
+
+void X11Guest::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (state_ == State::Embedded) sendXEmbed(active ? kWindowActivate : kWindowDeactivate);
+}
+
+void X11Guest::setFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (state_ == State::Embedded) sendXEmbed(focused ? kFocusIn : kFocusOut, focused ? kFocusCurrent : 0);
+}
+
+void X11Guest::sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {
+  if (state_ != State::Embedded) return;
+  xcb_connection_t* c = x11Connection();
+  xcb_key_press_event_t key{};
+  key.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+  key.detail = static_cast<xcb_keycode_t>(keycode);
+  key.time = time;
+  key.root = x11Root();
+  key.event = guest_;
+  key.child = XCB_NONE;
+  key.state = static_cast<std::uint16_t>(state);
+  key.same_screen = 1;
+  // As XEmbed forwards keys: to the guest's owner, whatever events it chose on that window.
+  x11Quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key)));
+  xcb_flush(c);
+}
+
+void X11Guest::sendXEmbed(long message, long detail, long data1, long data2) {
+  xcb_connection_t* c = x11Connection();
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = guest_;
+  event.type = atoms().xembed;
+  event.data.data32[0] = XCB_CURRENT_TIME;
+  event.data.data32[1] = static_cast<std::uint32_t>(message);
+  event.data.data32[2] = static_cast<std::uint32_t>(detail);
+  event.data.data32[3] = static_cast<std::uint32_t>(data1);
+  event.data.data32[4] = static_cast<std::uint32_t>(data2);
+  x11Quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+  xcb_flush(c);
+}
+
+}  // namespace platform::qt
