@@ -97,19 +97,24 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// Makes `to` hold exactly the bytes of `from`, and puts them on disk.
-void copyContent(int from, int to) {
-  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) failWith(errno);
+// Writes all that is left to read of `from` to `to`; answers how many bytes that was.
+off_t copyRest(int from, int to) {
   char buffer[64 * 1024];
   off_t size = 0;
   while (true) {
     ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failWith(errno);
-    if (got == 0) break;
+    if (got == 0) return size;
     writeAll(to, buffer, static_cast<std::size_t>(got));
     size += got;
   }
+}
+
+// Makes `to` hold exactly the bytes of `from`, and puts them on disk.
+void copyContent(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) failWith(errno);
+  const off_t size = copyRest(from, to);
   if (::ftruncate(to, size) != 0 || ::fsync(to) != 0) failWith(errno);
 }
 
@@ -207,16 +212,7 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
 
 // Writes all that is left to read of `source` to the twin.
 std::function<void(int fd)> contentOf(int source) {
-  return [source](int fd) {
-    char buffer[64 * 1024];
-    while (true) {
-      ssize_t got = ::read(source, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) failWith(errno);
-      if (got == 0) return;
-      writeAll(fd, buffer, static_cast<std::size_t>(got));
-    }
-  };
+  return [source](int fd) { copyRest(source, fd); };
 }
 
 }  // namespace
