@@ -45,6 +45,18 @@ std::string run(const std::string& command) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Portrait A3 stored on the virtual printer, as a publish sets it before the editor prints.
+bool storePortraitA3(LinuxPrinters& printers) {
+  const platform::PrinterHandle handle = printers.openPrinter("Emblemora", 0);
+  DeviceMode a3;
+  a3.fields = platform::kDmOrientation | platform::kDmPaperSize;
+  a3.orientation = platform::kPortrait;
+  a3.paperSize = platform::kPaperA3;
+  const bool stored = printers.storeDeviceMode(handle, printers.mergeDeviceMode(handle, a3));
+  printers.closePrinter(handle);
+  return stored;
+}
+
 }  // namespace
 
 TEST(NoCupsServer, NoPrintersAndNoDefault) {
@@ -108,13 +120,7 @@ TEST_F(PrivateCups, MakingAPrinterTheDefault) {
 TEST_F(PrivateCups, TheUsersPrinterComesBackWithItsOwnSettings) {
   printers.setDefaultPrinter("Plotter");
   printers.setDefaultPrinter("Emblemora");
-  const platform::PrinterHandle handle = printers.openPrinter("Emblemora", 0);
-  DeviceMode a3;
-  a3.fields = platform::kDmOrientation | platform::kDmPaperSize;
-  a3.orientation = platform::kPortrait;
-  a3.paperSize = platform::kPaperA3;
-  ASSERT_TRUE(printers.storeDeviceMode(handle, printers.mergeDeviceMode(handle, a3)));
-  printers.closePrinter(handle);
+  ASSERT_TRUE(storePortraitA3(printers));
   printers.setDefaultPrinter("Plotter");
 
   const std::string plotter = run("lpoptions -p Plotter");
@@ -167,13 +173,7 @@ TEST_F(PrivateCups, APublishLeavesTheUsersOptionsAsTheyWere) {
     EXPECT_EQ(std::filesystem::exists(file), c.own.has_value()) << "the default it is already: nothing written";
 
     publish.setDefaultPrinter("Emblemora");
-    const platform::PrinterHandle handle = publish.openPrinter("Emblemora", 0);
-    DeviceMode a3;
-    a3.fields = platform::kDmOrientation | platform::kDmPaperSize;
-    a3.orientation = platform::kPortrait;
-    a3.paperSize = platform::kPaperA3;
-    ASSERT_TRUE(publish.storeDeviceMode(handle, publish.mergeDeviceMode(handle, a3)));
-    publish.closePrinter(handle);
+    ASSERT_TRUE(storePortraitA3(publish));
     EXPECT_TRUE(has(run("lpstat -d"), "destination: Emblemora")) << "the editor's print goes there";
     EXPECT_TRUE(has(run("lpoptions -p Emblemora"), "media=iso_a3_297x420mm"));
 
