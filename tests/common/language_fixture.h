@@ -26,7 +26,7 @@ inline std::string languageXml(const LanguageItems& items) {
 
 // The language folder of the source tree, which the build installs beside the program.
 inline std::string shippedLanguageFolder() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data/Emblemora/Xml").string();
+  return std::string(EMBLEMORA_SOURCE_DIR) + "/data/Emblemora/Xml";
 }
 
 }  // namespace test

@@ -13,8 +13,7 @@
 
 namespace {
 
-const std::string kProgramData = platform::parentFolder(platform::parentFolder(platform::parentFolder(__FILE__))) +
-                                 "/data/Emblemora";
+const std::string kProgramData = std::string(EMBLEMORA_SOURCE_DIR) + "/data/Emblemora";
 
 struct BmpSize {
   std::int32_t width = 0, height = 0;

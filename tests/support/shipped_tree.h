@@ -7,7 +7,7 @@
 namespace test {
 
 inline std::string shippedDataFolder() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data").string();
+  return std::string(EMBLEMORA_SOURCE_DIR) + "/data";
 }
 
 // Copies data/ into `root`, so `root`/Emblemora is a complete program folder.
