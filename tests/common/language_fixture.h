@@ -1,6 +1,8 @@
 // Language files written into a test's program tree, and the shipped files of the source tree.
 #pragma once
 
+#include "support/source_dir.h"
+
 #include <filesystem>
 #include <string>
 #include <utility>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/source_dir.h"
 #include "platform/xml.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The program tree as the build installs it: everything under data/ of the source tree.
 #pragma once
 
+#include "support/source_dir.h"
+
 #include <filesystem>
 #include <string>
 
