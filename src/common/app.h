@@ -20,6 +20,7 @@ struct AppState {
   std::string strPublishTarget;   // the file the running publish writes
   std::string strTmpPath;         // base of the working folder "tmpEPS"
   bool bolMadeTmpFolder = false;  // "tmpEPS" was made by this run (a folder the user had is theirs)
+  bool bolMadeTmpPath = false;    // strTmpPath itself was made by this run, private to the user
   std::vector<std::string> tmpEpsNames;  // names this run printed into "tmpEPS"
   bool bolAdminRights = false;
   bool bolAlertOnMain = false;    // the next Alert is owned by the main window

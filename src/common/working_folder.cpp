@@ -22,6 +22,21 @@ bool blank(const std::string& text) { return platform::trim(text).empty(); }
 // temporary files, which every user may write.
 std::string fallbackTmpPath(App& app) { return platform::joinPath(app.platform().system().tempFolder(), "tmpEPS"); }
 
+// With no folder of the user's own, a folder made new for this run: a fixed name in a folder every
+// user shares may be another user's already. The session's runtime folder first, which is the
+// user's alone; the system's temporary folder when there is none.
+std::string privateTmpPath(App& app) {
+  platform::SystemInfo& system = app.platform().system();
+  std::string made;
+  for (const std::string& parent : {system.environment("XDG_RUNTIME_DIR"), system.tempFolder()}) {
+    if (!made.empty() || blank(parent)) continue;
+    leaveSilently([&] { made = platform::createPrivateFolder(parent, "emblemora-"); });
+  }
+  if (made.empty()) throw platform::VbError(platform::vbPathNotFound, "No folder for the working folder");
+  app.state.bolMadeTmpPath = true;
+  return made;
+}
+
 }  // namespace
 
 void SetTempFolder(App& app) {
@@ -29,6 +44,7 @@ void SetTempFolder(App& app) {
   platform::SystemInfo& system = app.platform().system();
   AppState& state = app.state;
   state.strTmpPath = "";
+  state.bolMadeTmpPath = false;
   state.bolAdminRights = false;
 
   std::int32_t answer = kRightsUser;  // a missing or failing rights object counts as a plain user
@@ -46,7 +62,7 @@ void SetTempFolder(App& app) {
       if (blank(state.strTmpPath)) state.strTmpPath = system.environment("HOME");
     });
     next([&] {
-      if (blank(state.strTmpPath)) state.strTmpPath = system.tempFolder();
+      if (blank(state.strTmpPath)) state.strTmpPath = privateTmpPath(app);
     });
     next([&] {
       if (!platform::folderExists(workingFolder(app))) {
@@ -81,6 +97,7 @@ void DeleteTempFolder(App& app) {
   }
   app.state.tmpEpsNames.clear();
   if (app.state.bolMadeTmpFolder && platform::removeFolderIfEmpty(folder)) app.state.bolMadeTmpFolder = false;
+  if (app.state.bolMadeTmpPath && platform::removeFolderIfEmpty(app.state.strTmpPath)) app.state.bolMadeTmpPath = false;
 }
 
 }  // namespace emblemora::mdlForAll

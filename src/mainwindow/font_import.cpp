@@ -39,8 +39,9 @@ std::string glyphList() {
   return list;
 }
 
-// A value inside a single-quoted attribute: a face name or path must not end the attribute early.
-// One pass into a new text: a name may be long.
+// A value inside a single-quoted attribute: a face name or path must not end the attribute early,
+// and its tabs and line ends must not read back as blanks. One pass into a new text: a name may be
+// long.
 std::string attributeText(std::string_view value) {
   std::string text;
   text.reserve(value.size());
@@ -50,6 +51,9 @@ std::string attributeText(std::string_view value) {
       case '<': text += "&lt;"; break;
       case '\'': text += "&apos;"; break;
       case '"': text += "&quot;"; break;
+      case '\t': text += "&#9;"; break;
+      case '\n': text += "&#10;"; break;
+      case '\r': text += "&#13;"; break;
       default: text += c;
     }
   }

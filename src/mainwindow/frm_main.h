@@ -233,6 +233,11 @@ class frmMain : public platform::Form {
   bool FileWriteBinary(const std::string& data, std::string& path, bool& append);
   // Hands the last image-generator request to the bitmap movie.
   void SendXMLURL();
+  // Asks the editor to publish the logo in the format its word names ("png", "transparentgif", ...,
+  // also words that ask for no picture); the bitmap movie's picture is taken only in that format.
+  void requestPicture(const std::string& formatWord);
+  // The format of the picture a publish now waits for, asked for by other means.
+  void awaitPicture(const std::string& formatWord);
 
   std::string DecodeBase64(const std::string& text);  // invalid text: error 5
   std::string EncodeBase64(const std::string& bytes);
@@ -260,6 +265,11 @@ class frmMain : public platform::Form {
   // Whether a publish waits for the bitmap movie's picture: every publish shows the busy window until
   // it ends.
   bool pictureAwaited();
+  // Takes the picture command `word` as the waiting publish's answer; one that answers no waiting
+  // request (a late one to an earlier request, a second one to the same) is refused with error 5.
+  void takePicture(const std::string& word);
+
+  std::string awaitedPicture_;  // the format word of the picture the waiting publish asked for
   bool runConvert(const std::string& arguments, const std::string& source);
   bool convertPlain(const std::string& target, const std::string& source);
 

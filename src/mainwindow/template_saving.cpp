@@ -45,7 +45,7 @@ void frmMain::SaveTemplateFiles(const std::string& arguments) {
   app_.get<frmSaveLogo>().EndWaitingPublish();
   CallFromSaveAsTemplate = true;
   app_.state.strPublishTarget = stem + ".jpg";
-  toFlash("jpg", "True");
+  requestPicture("jpg");
   app_.get<frmWait>().show(false, nullptr);
 }
 

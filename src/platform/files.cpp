@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -59,6 +61,17 @@ void deleteFolder(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
   if (ec) fail(ec);
+}
+
+std::string createPrivateFolder(const std::string& parent, const std::string& prefix) {
+  requireValidPath(parent);
+  requireValidPath(prefix);
+  std::string pattern = joinPath(parent, prefix + "XXXXXX");
+  if (!::mkdtemp(pattern.data())) {
+    if (!folderExists(parent)) throw VbError(vbPathNotFound);
+    fail(std::error_code(errno, std::generic_category()));
+  }
+  return pattern;
 }
 
 bool removeFolderIfEmpty(const std::string& path) {

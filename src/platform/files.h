@@ -12,6 +12,9 @@ bool folderExists(const std::string& path);
 void createFolder(const std::string& path);  // the parent must exist (error 76 otherwise); exists: error 58
 void createFolders(const std::string& path);  // every missing level
 void deleteFolder(const std::string& path);   // with all its contents; missing: error 76
+// Makes a new folder in `parent` named `prefix` and six random characters, that only this user may
+// enter (mode 0700), never one that lay there already; answers its path.
+std::string createPrivateFolder(const std::string& parent, const std::string& prefix);
 // Removes a folder that holds nothing; false (and nothing removed) when it is missing or holds anything.
 bool removeFolderIfEmpty(const std::string& path);
 void deleteFile(const std::string& path);     // missing: error 53

@@ -53,16 +53,30 @@ std::string joinFields(const std::vector<std::string>& fields, std::string_view 
   return joined;
 }
 
+// By the letters A-Z alone: the C library maps by the user's locale, where a Turkish "I" has no
+// single-byte lower case and stays "I".
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string lcase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
 std::string ucase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = asciiUpper(c);
   return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
 }
 
 std::string trim(std::string_view text) {
@@ -162,7 +176,7 @@ std::int16_t toInteger(std::string_view text) {
 
 std::string generalNumberText(double value) {
   std::string text = formatted(value, std::chars_format::general, 15);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // "1E-05", "INF"
+  text = ucase(text);  // "1E-05", "INF"
   return text == "-0" ? "0" : text;
 }
 

@@ -15,9 +15,14 @@ inline constexpr std::string_view kFieldSeparator = "\xC3\xA6";
 std::vector<std::string> splitFields(std::string_view text, std::string_view separator = kFieldSeparator);
 std::string joinFields(const std::vector<std::string>& fields, std::string_view separator = kFieldSeparator);
 
-// ASCII case mapping (the texts compared this way are command words, keys and file names).
+// Case mapping of the letters A-Z alone, the same in every locale (the texts compared this way are
+// command words, file extensions and printer names); every other byte stays as it is.
 std::string lcase(std::string_view text);
 std::string ucase(std::string_view text);
+char asciiLower(char c);
+char asciiUpper(char c);
+// Equal but for the case of A-Z.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
 // Removes leading and trailing blanks (spaces only, as the system's Trim does).
 std::string trim(std::string_view text);
 

@@ -83,6 +83,86 @@ bool deeperThan(const pugi::xml_node& root, int limit) {
   return false;
 }
 
+// A character below 32 as the parser writes it: "&#" and two digits.
+void appendReference(std::string& out, char c) {
+  const int code = static_cast<unsigned char>(c);
+  out += "&#";
+  out += static_cast<char>('0' + code / 10);
+  out += static_cast<char>('0' + code % 10);
+  out += ';';
+}
+
+// Text content: markup characters, and control characters but tab and line feed, which a reader
+// keeps as they are.
+std::string escapedText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\t':
+      case '\n': out += c; break;
+      default:
+        if (static_cast<unsigned char>(c) < 32) {
+          appendReference(out, c);
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+// A double-quoted attribute value: tab and line ends too, which a reader would turn into blanks.
+std::string escapedAttribute(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 32) {
+          appendReference(out, c);
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+// Only text inside elements holds what the program wrote; white space between the document's
+// top-level nodes is layout.
+bool isElementText(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata && node.parent().type() == pugi::node_element;
+}
+
+template <class Visit>
+void forEachNode(const pugi::xml_node& root, Visit&& visit) {
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    visit(node);
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) return;
+    node = node.next_sibling();
+  }
+}
+
+void escapeEveryValue(const pugi::xml_node& root) {
+  forEachNode(root, [](pugi::xml_node node) {
+    if (isElementText(node)) node.set_value(escapedText(node.value()).c_str());
+    for (pugi::xml_attribute attr : node.attributes()) attr.set_value(escapedAttribute(attr.value()).c_str());
+  });
+}
+
 }  // namespace
 
 XmlNode::XmlNode() : node_(std::make_unique<pugi::xml_node>()) {}
@@ -240,8 +320,14 @@ bool XmlDocument::loadXML(const std::string& text) {
 }
 
 std::string XmlDocument::xml() const {
+  // The parser writes a carriage return in text as it stands, and every reader takes it for a line
+  // feed; as a reference it reads back as itself. The text is escaped here, as the parser would and
+  // with that one addition, in a copy written without the parser's own escaping.
   std::ostringstream out;
-  doc_->save(out, "\t", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  pugi::xml_document copy;
+  copy.reset(*doc_);
+  escapeEveryValue(copy);
+  copy.save(out, "\t", pugi::format_raw | pugi::format_no_declaration | pugi::format_no_escapes, pugi::encoding_utf8);
   return out.str();
 }
 

@@ -97,8 +97,8 @@ class XmlDocument {
 // references, entities and line ends stay as they are. The text is checked first: one that is not
 // well-formed writes nothing (error 5). Bytes in the encoding the declaration names, as save does.
 void writeXmlText(const std::string& path, std::string_view utf8Text);
-// Whether a UTF-8 text is one well-formed XML document (one root element, tags that close in order,
-// quoted attributes, nothing but comments and processing instructions around the root, no NUL).
+// Whether a UTF-8 text is one well-formed XML document, as a conforming parser judges it (one root
+// element, tags that close in order, unique quoted attributes, declared entities, no NUL).
 bool isWellFormedXml(std::string_view text);
 
 std::string base64Encode(const std::string& bytes);

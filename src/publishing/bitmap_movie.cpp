@@ -8,6 +8,7 @@
 #include "common/error_log.h"
 #include "common/message_boxes.h"
 #include "mainwindow/frm_main.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/xml.h"
@@ -22,6 +23,15 @@ namespace {
 constexpr const char* kTag = "frmMain\\ShockwaveFlash1_FSCommand";
 
 enum class BitmapAction { Picture, SendRequest, Nothing, Alert, MessageBox, TakeScreenShot };
+
+// The format a picture command hands over: its word without "publish" or "dpipublish" ("publishpng"
+// and "dpipublishpng" give "png"), the word the format is asked for with.
+std::string_view pictureFormatOf(std::string_view word) {
+  for (std::string_view prefix : {"dpipublish", "publish"}) {
+    if (word.substr(0, prefix.size()) == prefix) return word.substr(prefix.size());
+  }
+  return word;
+}
 
 }  // namespace
 
@@ -71,6 +81,7 @@ void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::s
       if (word != row.word) continue;
       switch (row.action) {
         case A::Picture:
+          takePicture(word);
           publishPicture(argument, target, row.workFile, row.first, row.second, row.secondFromTarget);
           break;
         case A::SendRequest: SendXMLURL(); break;
@@ -88,9 +99,6 @@ void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::s
 
 void frmMain::publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                              Converter first, Converter second, bool secondFromTarget) {
-  // A picture nobody waits for would land on whatever the last publish aimed at, even a file the
-  // user has since refused to replace: it writes nothing and ends nothing.
-  if (!pictureAwaited()) return;
   std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
   // Text that is not Base64 makes no picture; it is logged, and the publish ends as a failure.
   std::optional<SetAsideTarget> previous;
@@ -111,7 +119,29 @@ void frmMain::publishPicture(const std::string& base64, std::string& target, con
 
 bool frmMain::pictureAwaited() { return app_.has<frmWait>() && app_.get<frmWait>().visible(); }
 
+void frmMain::takePicture(const std::string& word) {
+  // A picture nobody waits for would land on whatever the last publish aimed at, even a file the
+  // user has since refused to replace; a late answer to an earlier request would be written as this
+  // publish's file. Neither writes nor ends anything.
+  if (!pictureAwaited() || pictureFormatOf(word) != awaitedPicture_) {
+    const std::string awaited =
+        pictureAwaited() ? "a \"" + awaitedPicture_ + "\" picture is awaited" : "none is awaited";
+    throw platform::VbError(platform::vbInvalidProcedureCall, "The bitmap movie's \"" + word + "\" is dropped: " + awaited);
+  }
+  // Taken once: a second answer that arrives while this one converts is no one's.
+  awaitedPicture_.clear();
+}
+
+void frmMain::requestPicture(const std::string& formatWord) {
+  awaitPicture(formatWord);
+  toFlash(formatWord, "True");
+}
+
+// The answers' words are compared in lower case.
+void frmMain::awaitPicture(const std::string& formatWord) { awaitedPicture_ = platform::lcase(formatWord); }
+
 void frmMain::finishPublish(bool targetWritten) {
+  awaitedPicture_.clear();
   frmSaveLogo& dialog = app_.get<frmSaveLogo>();
   if (targetWritten) {
     dialog.RestorePrinter();

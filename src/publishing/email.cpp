@@ -43,7 +43,7 @@ void frmMain::mnuSendAsEmail() {
   step([&] { app_.get<frmWait>().show(false, nullptr); });
   step([&] { app_.state.strPublishTarget = picture; });
   // The export ends in the publish's common end, which sees CallfromEmailButton and mails the picture.
-  step([&] { toFlash("jpg", "True"); });
+  step([&] { requestPicture("jpg"); });
 }
 
 void frmMain::CheckOutlook() {

@@ -52,6 +52,7 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   if (dot == 0 || dot < platform::instrRev(chosen, "/")) throw platform::VbError(platform::vbInvalidProcedureCall);
   app_.state.strPublishTarget = platform::left(chosen, dot) + fields.at(2);
   strPublishFormat = fields[2];
+  awaitPicture(strPublishFormat);
   strPublishRequest = arguments;
 
   const std::string& appPath = app_.state.AppPath;

@@ -188,7 +188,7 @@ void frmSaveLogo::startPrinting() {
     prints.push_back(m_strEpsName);
   }
   m_bolPrinting = true;
-  app_.get<frmMain>().toFlash(std::string(format.commandWord), "True");
+  app_.get<frmMain>().requestPicture(std::string(format.commandWord));
 }
 
 std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/working_folder.h"
 #include "platform/ansi_text.h"
@@ -79,15 +80,56 @@ TEST_F(WorkingFolderTest, TheEndRemovesOnlyWhatTheProgramPutThere) {
   EXPECT_EQ(platform::listFiles(folder), std::vector<std::string>{"notes.txt"});
 }
 
-TEST_F(WorkingFolderTest, PlainUserFallsBackToHomeThenToTheTemporaryFolder) {
+TEST_F(WorkingFolderTest, PlainUserFallsBackToHomeThenToAFolderOfItsOwn) {
   mdlForAll::SetTempFolder(app());
   EXPECT_EQ(app().state.strTmpPath, home());
   EXPECT_TRUE(platform::folderExists(home() + "/tmpEPS"));
+}
 
+// Without a folder of the user's own, the working folder never takes a fixed name in a folder every
+// user shares, where another user's folder may be waiting: it lies in a folder made new for the run,
+// that only this user may enter, in the session's runtime folder or else the temporary folder. The
+// end of the run takes both away.
+TEST_F(WorkingFolderTest, WithoutHomeTheWorkingFolderLiesInAPrivateFolderMadeForTheRun) {
   platform().system().environmentVariables.erase("HOME");
-  mdlForAll::SetTempFolder(app());
-  EXPECT_EQ(app().state.strTmpPath, temp());
+  platform::createFolders(temp() + "/tmpEPS");  // planted by someone else
+  const std::string runtime = root() + "/run";
+  platform::createFolders(runtime);
+  struct Case {
+    const char* name;
+    std::string runtimeFolder;  // "" when unset
+    std::string parent;
+  };
+  const Case cases[] = {
+      {"no runtime folder", "", temp()},
+      {"a runtime folder", runtime, runtime},
+      {"a runtime folder that is gone", root() + "/gone", temp()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.runtimeFolder.empty()) {
+      platform().system().environmentVariables.erase("XDG_RUNTIME_DIR");
+    } else {
+      platform().system().environmentVariables["XDG_RUNTIME_DIR"] = c.runtimeFolder;
+    }
+    mdlForAll::SetTempFolder(app());
+    const std::string base = app().state.strTmpPath;
+    EXPECT_EQ(platform::parentFolder(base), c.parent);
+    EXPECT_EQ(platform::fileName(base).rfind("emblemora-", 0), 0u) << base;
+    struct stat info {};
+    ASSERT_EQ(::stat(base.c_str(), &info), 0) << base;
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_TRUE(platform::folderExists(base + "/tmpEPS"));
+
+    mdlForAll::SetTempFolder(app());
+    EXPECT_NE(app().state.strTmpPath, base) << "each run makes its own";
+    mdlForAll::DeleteTempFolder(app());
+    EXPECT_FALSE(platform::folderExists(app().state.strTmpPath)) << "the end takes the folder made for the run";
+    platform::deleteFolder(base);
+  }
   EXPECT_TRUE(platform::folderExists(temp() + "/tmpEPS"));
+  EXPECT_EQ(errorLog(), "");
 }
 
 TEST_F(WorkingFolderTest, MissingRightsObjectCountsAsPlainUser) {

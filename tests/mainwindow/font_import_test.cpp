@@ -8,6 +8,7 @@
 #include "support/bounded_wait.h"
 #include "platform/fonts.h"
 #include "platform/process.h"
+#include "platform/xml.h"
 
 namespace {
 
@@ -217,6 +218,17 @@ TEST_F(FontImportTest, AVeryLongNameIsEscapedWithoutFreezingTheImport) {
   }
   ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(60), [&] { importFont(face); }));
   EXPECT_TRUE(libraryAttribute("name") == escaped) << "the name is escaped once, whole";
+}
+
+// A font file's path reaches swfmill as it is, whatever bytes its name holds: tabs and line ends in
+// an attribute would otherwise read back as blanks and name another file.
+TEST_F(FontImportTest, APathWithTabsAndLineEndsReadsBackAsItIs) {
+  const std::string odd = "Mo\tno\r\n\r.ttf";
+  installFont("DejaVuSansMono.ttf", odd);
+  EXPECT_EQ(importFont("DejaVu Sans Mono"), Sent({{"loaduserfonts", "True"}}));
+  platform::XmlDocument library;
+  ASSERT_TRUE(library.load(flash() + "test.xml"));
+  EXPECT_EQ(library.selectSingleNode("//font").attribute("import"), fonts() + "/" + odd);
 }
 
 TEST_F(FontImportTest, MissingFontsFolderFailsUntilItExists) {

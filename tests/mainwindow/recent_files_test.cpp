@@ -40,6 +40,23 @@ TEST_F(RecentFilesTest, UpdateMovesThePathToTheFront) {
   EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), 0);
 }
 
+// A path is listed as it was saved, whatever bytes its name holds: a carriage return is not read
+// back as a line feed, so the entry names its own file, and a path that differs by that byte alone
+// is another entry.
+TEST_F(RecentFilesTest, PathsWithLineEndsAndTabsReadBackByteForByte) {
+  const std::string withReturn = root() + "/a\rb.kvp", withFeed = root() + "/a\nb.kvp";
+  const std::string others = root() + "/\t \r\n\r.kvp";
+  main().UpdateHistory(withReturn);
+  EXPECT_EQ(configSlots(), (Slots{withReturn, "Nothing", "Nothing", "Nothing", "Nothing"}));
+  main().UpdateHistory(withFeed);
+  main().UpdateHistory(others);
+  main().UpdateHistory(withReturn);  // already listed: moves to the front, not listed twice
+  EXPECT_EQ(configSlots(), (Slots{withReturn, others, withFeed, "Nothing", "Nothing"}));
+  EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", withReturn}, {"mnuFile2", others}, {"mnuFile3", withFeed}}));
+  EXPECT_EQ(platform::readAnsiFile(inProgram("App.Config")).find('\r'), std::string::npos);
+  EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), 0);
+}
+
 TEST_F(RecentFilesTest, ItemsListTheSlotsWithConsecutiveKeys) {
   writeConfigText(
       "<cfg><LogoHistory><FilePath>/p/a.kvp</FilePath><FilePath>Nothing</FilePath><Other>x</Other>"

@@ -234,6 +234,11 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
       {"character the declared encoding cannot hold in a comment", existing,
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><logo><!-- \xE2\x82\xAC --></logo>"},
       {"missing folder", root() + "/no-such-folder/logo.kvp", "<logo/>"},
+      {"a bare ampersand", existing, "<logo name=\"Emblem & Co\"/>"},
+      {"an entity nothing declares", existing, "<logo>&co;</logo>"},
+      {"an attribute written twice", existing, "<logo x=\"1\" x=\"2\"/>"},
+      {"two hyphens inside a comment", existing, "<logo><!-- a -- b --></logo>"},
+      {"a CDATA section and no root element", existing, "<![CDATA[<logo/>]]>"},
   };
   if (::geteuid() != 0) cases.push_back({"no permission", locked, "<logo/>"});
 

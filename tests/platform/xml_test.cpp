@@ -145,6 +145,35 @@ TEST(XmlFidelity, BytesOnDiskAreThoseOfTheDeclaredEncoding) {
   }
 }
 
+// Text the program writes reads back as it was, by this program and by any conforming reader: a
+// carriage return in text, and a tab or line end in an attribute, which a reader would turn into a
+// line feed or a blank, travel as character references.
+TEST(XmlFidelity, TextAndAttributesTheProgramWritesReadBackByteForByte) {
+  test::TempFolder dir;
+  const std::string texts[] = {"a\rb", "a\r\nb", "\r", "tab\there\nline\r\n\rend", "plain & <marked> \"up\" 'too'"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    XmlDocument doc(XmlKeep::Everything);
+    ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\"?>\n<list><!-- a\nb --><item/></list>\n"));
+    XmlNode item = doc.selectSingleNode("//item");
+    item.setText(text);
+    item.setAttribute("name", text);
+    doc.save(dir.path("list.xml"));
+    const std::string written = fileBytes(dir.path("list.xml"));
+    EXPECT_EQ(written.find('\r'), std::string::npos) << written;
+    EXPECT_TRUE(isWellFormedXml(written)) << written;
+
+    XmlDocument again;
+    ASSERT_TRUE(again.load(dir.path("list.xml")));
+    EXPECT_EQ(again.selectSingleNode("//item").text(), text);
+    EXPECT_EQ(again.selectSingleNode("//item").attribute("name"), text);
+  }
+  // A file's own references survive its rewriting; everything else is written as before.
+  XmlDocument doc(XmlKeep::Everything);
+  ASSERT_TRUE(doc.loadXML("<a t=\"x&#9;y\">1&#13;2\t3\n&amp;&lt;&gt;\"'</a>"));
+  EXPECT_EQ(doc.xml(), "<a t=\"x&#09;y\">1&#13;2\t3\n&amp;&lt;&gt;\"'</a>");
+}
+
 TEST(XmlFidelity, ADoctypeWithAnInternalSubsetIsKeptAndWhatFollowsItEncoded) {
   test::TempFolder dir;
   const std::string doctype = "<!DOCTYPE logo [<!ELEMENT logo ANY><!-- it's \">\" here --><!ATTLIST logo a CDATA \">\">]>";
@@ -262,6 +291,11 @@ TEST(XmlText, AProjectTextIsWrittenAsItStandsOnceItIsWellFormed) {
       "", "text", "<logo>", "<logo></other>", "<logo><a></logo></a>", "<logo/><second/>", "<logo a=1/>",
       "<logo a=\"<\"/>", "<logo><!-- open </logo>", std::string("<logo>\0</logo>", 14), "<logo/>trailing",
       "<1logo/>",
+      // What only a parser that knows XML's rules refuses.
+      "<logo>Emblem & Co</logo>", "<logo a=\"x & y\"/>", "<logo>&co;</logo>",
+      "<!DOCTYPE logo [<!ENTITY co \"Co\">]><logo>&other;</logo>", "<logo a=\"1\" a=\"2\"/>",
+      "<logo><!-- a -- b --></logo>", "<!-- a -- b --><logo/>", "<![CDATA[<logo/>]]>",
+      "<logo>\x01</logo>", "<logo>]]></logo>", "<logo>\xC3</logo>",
   };
   for (const std::string& xml : refused) {
     int number = 0;

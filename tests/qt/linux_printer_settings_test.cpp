@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/turkish_locale.h"
+
 using namespace platform::qt;
 
 TEST(LinuxPrinterSettings, MediaNamesAndPaperNumbers) {
@@ -23,6 +25,15 @@ TEST(LinuxPrinterSettings, MediaNamesAndPaperNumbers) {
   EXPECT_EQ(mediaOfPaperSize(8), "iso_a3_297x420mm");
   EXPECT_FALSE(mediaOfPaperSize(kPaperUser));
   EXPECT_FALSE(mediaOfPaperSize(0));
+}
+
+// Media names in capitals on a Turkish desktop, whose own lower case keeps the capital I.
+TEST(LinuxPrinterSettings, MediaNamesInCapitalsUnderATurkishLocale) {
+  test::TurkishLocale turkish;
+  ASSERT_TRUE(turkish.active()) << "tr_TR.UTF-8 is not there and localedef could not build it (package locales)";
+  EXPECT_EQ(paperSizeOfMedia("ISO_A4_210X297MM"), 9);
+  EXPECT_EQ(paperSizeOfMedia("ISO_A3_297X420MM"), 8);
+  EXPECT_EQ(paperSizeOfMedia("JIS_B5_182X257MM"), 13);
 }
 
 TEST(LinuxPrinterSettings, OrientationRequested) {

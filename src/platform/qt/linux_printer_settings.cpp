@@ -1,7 +1,6 @@
 #include "platform/qt/linux_printer_settings.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text.h"
 
 namespace platform::qt {
 namespace {
@@ -22,15 +21,10 @@ constexpr Paper kPapers[] = {
     {27, "iso_dl_110x220mm", "envdl"},           {66, "iso_a2_420x594mm", "a2"},
 };
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 }  // namespace
 
 std::int16_t paperSizeOfMedia(const std::string& media) {
-  const std::string name = lower(media.substr(0, media.find(',')));
+  const std::string name = lcase(media.substr(0, media.find(',')));
   for (const Paper& paper : kPapers) {
     if (name == paper.pwg || name == paper.legacy) return paper.number;
   }

@@ -38,7 +38,7 @@ class Destinations {
   // system itself compares them.
   cups_dest_t* find(const std::string& deviceName) {
     for (cups_dest_t& dest : *this) {
-      if (strcasecmp(nameOf(dest).c_str(), deviceName.c_str()) == 0) return &dest;
+      if (sameIgnoringCase(nameOf(dest), deviceName)) return &dest;
     }
     return nullptr;
   }

@@ -1,7 +1,6 @@
 #include "platform/qt/user_printer_options.h"
 
 #include <pwd.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform::qt {
 namespace {
@@ -49,7 +49,7 @@ void UserPrinterOptions::wrote() {
 }
 
 bool UserPrinterOptions::giveBack(const std::string& defaultPrinter) {
-  if (!held_ || strcasecmp(held_->defaultPrinter.c_str(), defaultPrinter.c_str()) != 0) return false;
+  if (!held_ || !sameIgnoringCase(held_->defaultPrinter, defaultPrinter)) return false;
   const std::string file = path();
   if (readWhole(file) != held_->written) {
     held_.reset();  // changed by someone else since: theirs now
