@@ -241,7 +241,10 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     SCOPED_TRACE(c.name);
     const std::string file = c.path.substr(0, c.path.find('\0'));
     if (platform::folderExists(platform::parentFolder(file))) platform::writeAnsiFile(file, "OLD CONTENT");
-    if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0555);
+    if (c.path == locked) {
+      ::chmod(locked.c_str(), 0444);
+      ::chmod((root() + "/locked").c_str(), 0555);
+    }
     dirtyProject(c.path);
     answerYNC("cmdYes");
     answerAlert();
@@ -352,6 +355,7 @@ TEST_F(SaveRoadTest, AFileTheUserMayNotWriteIsNotReplacedAndTheSaveIsLogged) {
   for (const std::string& path : {readOnly, inLocked}) platform::writeAnsiFile(path, "OLD CONTENT");
   test::openToEveryone(root());
   ::chmod(readOnly.c_str(), 0444);
+  ::chmod(inLocked.c_str(), 0444);
   ::chmod((root() + "/locked").c_str(), 0555);
 
   for (const std::string& path : {readOnly, inLocked}) {
