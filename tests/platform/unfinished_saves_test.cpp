@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/unfinished_saves.h"
+#include "support/cut_short_save.h"
 #include "support/data_home.h"
 #include "support/plain_user.h"
 #include "support/temp_folder.h"
@@ -45,15 +46,7 @@ void dieAfter(const std::function<void()>& step) {
 }
 
 // A save writing `path` in place dies after the old bytes were kept and the new ones were begun.
-void dieWritingInPlace(const std::string& path) {
-  dieAfter([&] {
-    int file = ::open(path.c_str(), O_RDWR);
-    struct stat info {};
-    ::fstat(file, &info);
-    new KeptOldBytes(file, path, info, parentFolder(path));  // never dropped: the program dies
-    ::pwrite(file, "<logo>NEW", 9, 0);
-  });
-}
+void dieWritingInPlace(const std::string& path) { test::saveCutShort(path); }
 
 std::vector<std::string> filesIn(const std::string& folder) {
   return folderExists(folder) ? listFiles(folder) : std::vector<std::string>{};
