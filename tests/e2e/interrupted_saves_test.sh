@@ -40,10 +40,13 @@ start() {
   E2E_PIDS+=("$E2E_APP_PID")
   wait_for 60 e2e_editor_started || fail "run $run: the host did not handle the editor's start-up"
 }
-# killed_at CALLS PATH [ARGS...]: the program under strace, killed at its first of CALLS on PATH.
+# killed_at CALLS[:when=N] PATH [ARGS...]: the program under strace, killed at its first (Nth) of
+# CALLS on PATH.
 killed_at() {
-  local calls="$1" path="$2"; shift 2
-  start strace -f -qq -o /dev/null -P "$path" -e trace="$calls" -e inject="$calls":signal=SIGKILL "$E2E_APP/emblemora" "$@"
+  local calls="${1%%:*}" step="" path="$2"
+  [ "$calls" = "$1" ] || step=":${1#*:}"
+  shift 2
+  start strace -f -qq -o /dev/null -P "$path" -e trace="$calls" -e inject="$calls:signal=SIGKILL$step" "$E2E_APP/emblemora" "$@"
   traced="$(pgrep -P "$E2E_APP_PID" -x emblemora)" || fail "no program under strace"
 }
 # kill_at_next CALLS: strace joins the running program and kills it at its next of CALLS (the save
@@ -64,10 +67,11 @@ leftovers() { ls -A "$1" | grep '^\.emblemora-' || true; }
 # project PATH: the old project, the current user's own.
 project() { printf '%s' "$old" >"$1"; chown "${owner}" "$1"; }
 
-# save_killed_at CALLS PATH: a save of PATH dies at CALLS; the file is left as the kill left it.
+# save_killed_at CALLS PATH [NEW]: a save of PATH (with NEW, by default $new) dies at CALLS; the file
+# is left as the kill left it.
 save_killed_at() {
   killed_at "$1" "$2"
-  say "show save" "$2$ae$new"
+  say "show save" "$2$ae${3:-$new}"
   wait_for 30 gone || fail "$user: the save was not killed at $1"
   stop
 }
@@ -143,7 +147,7 @@ for user in root nobody; do
     as_user=(unshare -m --propagation private sh -c \
       'mount --bind "$0/logo.kvp" "$0/logo.kvp" && mount --rbind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' "$locked")
   fi
-  save_killed_at ftruncate "$locked/logo.kvp"
+  save_killed_at write:when=2 "$locked/logo.kvp" "<logo>$(head -c 200000 /dev/zero | tr '\0' n)</logo>"
   holds "$locked/logo.kvp" "$old" && fail "$user: the kill came before the read-only folder's project was written"
   start "$E2E_APP/emblemora"
   holds "$locked/logo.kvp" "$old" || fail "$user: the start did not put the read-only folder's project back"
