@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/error_log.h"
+#include "common/unfinished_saves.h"
 #include "common/working_folder.h"
 #include "mainwindow/frm_main.h"
 #include "platform/desktop.h"
@@ -51,6 +52,7 @@ void frmSplash::Timer1_Timer() {
 
 void frmSplash::StartUp() {
   if (IsAlreadyRunning() == 1) app_.ui().endProcess(0);
+  mdlForAll::RecoverUnfinishedSaves(app_);
   frmMain& main = app_.get<frmMain>();
   main.show(false);
   main.setEnabled(true);

@@ -1,5 +1,6 @@
 // The main window's load, resize and close, and the editor's "isloaded" report.
 #include "common/error_log.h"
+#include "common/unfinished_saves.h"
 #include "common/working_folder.h"
 #include "mainwindow/frm_main.h"
 #include "platform/errors.h"
@@ -83,6 +84,7 @@ void frmMain::OpenCommandLineProject() {
   // The whole command line is one path; a leading quote takes the last character with it.
   if (path.front() == '"') path = withoutFirstAndLastCharacter(path);
   strOpenfileName = path;
+  mdlForAll::RecoverUnfinishedSave(app_, path);
   toFlash("result open", path + std::string(platform::kFieldSeparator) + "null");
   app_.state.strCurrentProject = path;
   strOpenedProject = path;

@@ -4,6 +4,7 @@
 #include "common/frm_splash.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
+#include "common/unfinished_saves.h"
 #include "mainwindow/frm_main.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -123,6 +124,7 @@ void frmMain::OpenLogoProject(const std::string& command, const std::string& pat
     const std::string target = path;  // `path` may be one of the variables written below
     const std::string separator(platform::kFieldSeparator);
     if (kind != "New") {
+      mdlForAll::RecoverUnfinishedSave(app_, target);
       toFlash(command, target + separator + "null");
       UpdateHistory(target);
       app_.state.strCurrentProject = target;

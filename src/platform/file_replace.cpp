@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptor_io.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/unfinished_saves.h"
 
 namespace fs = std::filesystem;
 
@@ -20,22 +22,6 @@ namespace platform {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path's symbolic links
-constexpr int vbDiskFull = 61;
-
-std::int32_t numberForErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS: return vbPermissionDenied;
-    case ENOENT:
-    case ENOTDIR: return vbPathNotFound;
-    case ENOSPC:
-    case EDQUOT: return vbDiskFull;
-    default: return vbPathFileAccessError;
-  }
-}
-
-[[noreturn]] void failWith(int error) { throw VbError(numberForErrno(error)); }
 
 // The file a write to `path` lands in: every symbolic link on the last step followed, a relative
 // link read from the link's own folder.
@@ -49,19 +35,6 @@ std::string linkTarget(const std::string& path) {
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
   failWith(ELOOP);
-}
-
-// A fresh file beside the target, created by us alone (never an existing file). Its name is short
-// whatever the target's length (a long name plus a suffix would pass the system's limit), and holds
-// this process's id, so two programs saving into one folder never meet on it.
-int createBeside(const std::string& folder, const char* kind, std::string& name) {
-  const std::string prefix = (folder.empty() ? "" : folder + "/") + ".emblemora-" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0;; ++attempt) {
-    name = prefix + std::to_string(attempt) + kind;
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt > 1000) failWith(errno);
-  }
 }
 
 // The twin takes the replaced file's owner and group (where we may give them) and mode. Answers
@@ -78,58 +51,40 @@ bool takeOverAttributes(int fd, const struct stat& existing) {
   return twin.st_uid == existing.st_uid && twin.st_gid == existing.st_gid;
 }
 
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the rename is done; only its durability is left to the system
-  ::fsync(fd);
-  ::close(fd);
-}
-
-void writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      failWith(errno);
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-// Writes all that is left to read of `from` to `to`; answers how many bytes that was.
-off_t copyRest(int from, int to) {
-  char buffer[64 * 1024];
-  off_t size = 0;
-  while (true) {
-    ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failWith(errno);
-    if (got == 0) return size;
-    writeAll(to, buffer, static_cast<std::size_t>(got));
-    size += got;
-  }
-}
-
-// Makes `to` hold exactly the bytes of `from`, and puts them on disk.
-void copyContent(int from, int to) {
-  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) failWith(errno);
-  const off_t size = copyRest(from, to);
-  if (::ftruncate(to, size) != 0 || ::fsync(to) != 0) failWith(errno);
-}
-
-// Closes a descriptor when the scope ends.
-struct Descriptor {
+// The new content, written in full and synced before the file at the path is touched. It lies beside
+// the file, where a rename can put it in the file's place, or, when that folder takes no new file, in
+// the user's data folder, from where only its bytes can go.
+struct Twin {
   int fd = -1;
-  ~Descriptor() {
+  std::string name;
+  bool beside = true;
+
+  Twin() = default;
+  Twin(const Twin&) = delete;
+  Twin& operator=(const Twin&) = delete;
+  ~Twin() {
     if (fd >= 0) ::close(fd);
+    if (!name.empty()) ::unlink(name.c_str());
   }
+  // The twin's name now belongs to the file it was renamed to.
+  void renamed() { name.clear(); }
 };
 
-// The new bytes (in `twin`) go into the file itself, so it keeps its owner, group and other names.
-// A synced copy of the old bytes lies beside it until the new ones are on disk: a crash at any moment
-// leaves the old content in the file or beside it, or the new content in the file.
-void writeInPlace(const std::string& target, const struct stat& existing, const std::string& folder, int twin) {
+// A new file takes the path: the twin, on disk, is renamed over whatever the path named. A crash
+// leaves the old file or the new one under the name, and at most the twin beside it, which the next
+// save in that folder removes.
+void putNewFileInPlace(Twin& twin, const std::string& target, const std::string& folder) {
+  int closed = ::close(std::exchange(twin.fd, -1));
+  if (closed != 0) failWith(errno);
+  if (::rename(twin.name.c_str(), target.c_str()) != 0) failWith(errno);
+  twin.renamed();
+  syncFolder(folder);
+}
+
+// The file keeps itself (its owner, group, other names) and takes the twin's bytes. Its old bytes
+// are kept in a copy on disk first, and dropped once the new ones are: a crash leaves the old or the
+// new bytes in the file, or a complete copy of the old ones that the next start or open puts back.
+void replaceContent(const std::string& target, const struct stat& existing, const std::string& folder, int twin) {
   Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
   if (file.fd < 0) failWith(errno);
   struct stat opened {};
@@ -137,25 +92,15 @@ void writeInPlace(const std::string& target, const struct stat& existing, const 
   // Another file took the name meanwhile: that one is not ours to write.
   if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) throw VbError(vbPathFileAccessError);
 
-  std::string backupName;
-  Descriptor backup{createBeside(folder, ".old", backupName)};
-  try {
-    takeOverAttributes(backup.fd, existing);
-    copyContent(file.fd, backup.fd);
-    syncFolder(folder);
-  } catch (...) {
-    ::unlink(backupName.c_str());
-    throw;
-  }
+  KeptOldBytes kept(file.fd, target, existing, folder);
   try {
     copyContent(twin, file.fd);
   } catch (...) {
-    // The file is half written: the old bytes go back; should even that fail, they stay beside it.
-    copyContent(backup.fd, file.fd);
-    ::unlink(backupName.c_str());
+    // Half written: the old bytes go back; should even that fail, their copy stays for recovery.
+    if (kept.putBack(file.fd)) kept.drop();
     throw;
   }
-  ::unlink(backupName.c_str());
+  kept.drop();
 }
 
 // What a write makes of the entry at its path.
@@ -180,34 +125,34 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
   if (replacing && !S_ISREG(existing.st_mode)) throw VbError(vbPathFileAccessError);
   // The rename needs only the folder's rights: a file the user may not write must be refused here.
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failWith(errno);
+  // What earlier saves that were cut short left there goes first; a copy of this file's old bytes
+  // goes back into it, or it would later be put back over this save.
+  recoverUnfinishedSave(target);
 
-  std::string twin;
-  int fd = createBeside(folder, ".new", twin);
-  try {
-    // A rename would give the file the saver's owner or group, or part it from its other names.
-    bool inPlace = false;
-    if (replacing) {
-      inPlace = !takeOverAttributes(fd, existing) || existing.st_nlink > 1;
-    } else if (newFileMode && ::fchmod(fd, *newFileMode) != 0) {
-      failWith(errno);
-    }
-    fill(fd);
-    if (::fsync(fd) != 0) failWith(errno);
-    if (inPlace) {
-      writeInPlace(target, existing, folder, fd);
-      ::close(std::exchange(fd, -1));
-      ::unlink(twin.c_str());
-    } else {
-      int closed = ::close(std::exchange(fd, -1));
-      if (closed != 0) failWith(errno);
-      if (::rename(twin.c_str(), target.c_str()) != 0) failWith(errno);
-    }
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(twin.c_str());
-    throw;
+  Twin twin;
+  twin.fd = createSaveFile(folder, ".new", twin.name, 0666);
+  if (twin.fd < 0 && replacing && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // The folder takes no new file, but the file may be written: its content is replaced.
+    twin.beside = false;
+    const std::string dataFolder = savesDataFolder(true);
+    if (dataFolder.empty()) failWith(EACCES);
+    twin.fd = createSaveFile(dataFolder, ".new", twin.name, 0600);
   }
-  syncFolder(folder);
+  if (twin.fd < 0) failWith(errno);
+  // A rename would give the file the saver's owner or group, or part it from its other names.
+  bool inPlace = !twin.beside;
+  if (twin.beside && replacing) {
+    inPlace = !takeOverAttributes(twin.fd, existing) || existing.st_nlink > 1;
+  } else if (!replacing && newFileMode && ::fchmod(twin.fd, *newFileMode) != 0) {
+    failWith(errno);
+  }
+  fill(twin.fd);
+  if (::fsync(twin.fd) != 0) failWith(errno);
+  if (inPlace) {
+    replaceContent(target, existing, folder, twin.fd);
+  } else {
+    putNewFileInPlace(twin, target, folder);
+  }
 }
 
 // Writes all that is left to read of `source` to the twin.
@@ -229,8 +174,8 @@ void copyFile(const std::string& from, const std::string& to, bool overwrite) {
   int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (source < 0) failWith(errno);
   struct stat sourceInfo {};
-  ::fstat(source, &sourceInfo);
   try {
+    if (::fstat(source, &sourceInfo) != 0) failWith(errno);
     // A new copy is made like its source, a program stays runnable.
     replaceFile(to, contentOf(source), sourceInfo.st_mode & 0777);
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -185,6 +186,9 @@ std::string absoluteCommandLine(const std::string& commandLine, const std::strin
   while (path.substr(0, 2) == "./") path.remove_prefix(2);
   std::string folder = startFolder;
   if (folder.back() != '/') folder += '/';
+  // No system call takes a path this long: relative, it still names the file, from the start folder
+  // the program never leaves.
+  if (folder.size() + path.size() >= PATH_MAX) return commandLine;
   return commandLine.substr(0, pathStart) + folder + std::string(path);
 }
 

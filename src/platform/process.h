@@ -56,7 +56,8 @@ std::vector<std::string> runningProcessNames();
 std::string currentDirectory();
 
 // The command line (one project path, perhaps in double quotes) with a relative path made absolute
-// against `startFolder`, the folder the program was started from. Read once, before anything runs.
+// against `startFolder`, the folder the program was started from. Read once, before anything runs. A
+// path whose absolute form no system call would take (PATH_MAX) stays relative.
 std::string absoluteCommandLine(const std::string& commandLine, const std::string& startFolder);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
+#include "support/cut_short_save.h"
+#include "support/data_home.h"
 #include "support/fixture.h"
 
 using namespace emblemora;
@@ -118,4 +120,25 @@ TEST_F(SplashTest, MissingMenuLibraryIsToldAndStartUpGoesOn) {
   ui().advance(550);
   EXPECT_TRUE(mainShown());
   EXPECT_EQ(errorLog(), "");
+}
+
+// A project whose save was cut short while written in place gets its old bytes back as the program
+// starts, before anything can open it, and Error.log says which.
+TEST_F(SplashTest, StartPutsBackTheOldBytesOfASaveCutShortAndLogsIt) {
+  test::PrivateDataHome dataHome;
+  const std::string logo = root() + "/logo.kvp";
+  const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
+  platform::writeAnsiFile(logo, old);
+  test::saveCutShort(logo);
+  ASSERT_NE(platform::readAnsiFile(logo), old);
+
+  splash().show();
+  ui().advance(550);
+  EXPECT_TRUE(mainShown());
+  EXPECT_EQ(platform::readAnsiFile(logo), old);
+  EXPECT_NE(errorLog().find("Form : mdlForAll\\RecoverUnfinishedSaves\r\nDescription :75 : The save of " + logo +
+                            " was cut short; its previous content was put back\r\n"),
+            std::string::npos)
+      << errorLog();
+  EXPECT_TRUE(platform::listFiles(dataHome.saves()).empty());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/process_runner.h"
 #include "platform/ansi_text.h"
 #include "platform/process.h"
@@ -74,4 +76,15 @@ TEST(CommandLine, ARelativeProjectPathIsMadeAbsoluteAgainstTheStartFolder) {
     EXPECT_EQ(platform::absoluteCommandLine(line, "/home/ann/logos"), absolute) << line;
     EXPECT_EQ(platform::absoluteCommandLine(line, "/home/ann/logos/"), absolute) << line;
   }
+}
+
+// A start folder deeper than any path a system call takes: the relative path is the one that works.
+TEST(CommandLine, AProjectBelowAVeryDeepStartFolderStaysRelative) {
+  std::string deep;
+  while (deep.size() < PATH_MAX) deep += "/" + std::string(200, 'd');
+  for (const std::string line : {"logo.kvp", "\"sub/logo.kvp\""}) {
+    EXPECT_EQ(platform::absoluteCommandLine(line, deep), line);
+  }
+  const std::string shallow = deep.substr(0, PATH_MAX - 20);
+  EXPECT_EQ(platform::absoluteCommandLine("logo.kvp", shallow), shallow + "/logo.kvp") << "it still fits";
 }

@@ -11,6 +11,8 @@
 
 #include "main_window_fixture.h"
 #include "platform/ansi_text.h"
+#include "support/cut_short_save.h"
+#include "support/data_home.h"
 #include "support/plain_user.h"
 
 namespace {
@@ -246,7 +248,10 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     SCOPED_TRACE(c.name);
     const std::string file = c.path.substr(0, c.path.find('\0'));
     if (platform::folderExists(platform::parentFolder(file))) platform::writeAnsiFile(file, "OLD CONTENT");
-    if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0555);
+    if (c.path == locked) {
+      ::chmod(locked.c_str(), 0444);
+      ::chmod((root() + "/locked").c_str(), 0555);
+    }
     dirtyProject(c.path);
     answerYNC("cmdYes");
     answerAlert();
@@ -357,6 +362,7 @@ TEST_F(SaveRoadTest, AFileTheUserMayNotWriteIsNotReplacedAndTheSaveIsLogged) {
   for (const std::string& path : {readOnly, inLocked}) platform::writeAnsiFile(path, "OLD CONTENT");
   test::openToEveryone(root());
   ::chmod(readOnly.c_str(), 0444);
+  ::chmod(inLocked.c_str(), 0444);
   ::chmod((root() + "/locked").c_str(), 0555);
 
   for (const std::string& path : {readOnly, inLocked}) {
@@ -378,6 +384,61 @@ TEST_F(SaveRoadTest, AFileTheUserMayNotWriteIsNotReplacedAndTheSaveIsLogged) {
     EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
   }
   ::chmod((root() + "/locked").c_str(), 0755);
+}
+
+// A project the user may write, in a folder that takes no new file: saved in place, with all that
+// follows a save.
+TEST_F(SaveRoadTest, AProjectInAFolderThatTakesNoNewFileIsSaved) {
+  test::PrivateDataHome dataHome(true);
+  platform::createFolders(root() + "/locked");
+  const std::string path = root() + "/locked/logo.kvp";
+  platform::writeAnsiFile(path, "OLD CONTENT");
+  test::openToEveryone(root());
+  ::chmod((root() + "/locked").c_str(), 0555);
+  dirtyProject(path);
+  answerYNC("cmdYes");
+  answerAlert();
+  fire("show new");  // a save with a waiting new project
+  editor().calls.clear();
+
+  const int failed = test::asPlainUser([&] {
+    const bool written = main().SaveIt(reply(path, "<logo>NEW</logo>"));
+    return (written ? 0 : 1) | (savingShown() ? 2 : 0) | (main().DataToSave ? 4 : 0) | (sent().empty() ? 8 : 0);
+  });
+  EXPECT_EQ(failed, 0) << "1 not written, 2 saving window open, 4 changes kept, 8 waiting action not run";
+  EXPECT_EQ(platform::readAnsiFile(path), "<logo>NEW</logo>");
+  EXPECT_EQ(platform::listFiles(root() + "/locked"), std::vector<std::string>{"logo.kvp"});
+  EXPECT_EQ(errorLog().find("frmMain\\SaveIt"), std::string::npos) << errorLog();
+  ::chmod((root() + "/locked").c_str(), 0755);
+}
+
+// A project whose save was cut short, its old bytes kept beside it (no data folder of the user's own
+// was found): opening it, from the Open dialog or the command line, puts them back before the
+// editor reads the file, and Error.log says so.
+TEST_F(SaveRoadTest, OpeningAProjectWhoseSaveWasCutShortPutsItsOldBytesBack) {
+  test::PrivateDataHome dataHome;
+  ::setenv("XDG_DATA_HOME", "/proc/no-data-folder", 1);
+  const std::string path = project("cut short.kvp");
+  const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "command line" : "Open dialog");
+    platform::writeAnsiFile(path, old);
+    test::saveCutShort(path);
+    ASSERT_NE(platform::readAnsiFile(path), old);
+    const std::size_t logBefore = errorLog().size();
+    editor().calls.clear();
+    if (commandLine) {
+      platform().system().processCommandLine = "\"" + path + "\"";
+      fire("isloaded");
+    } else {
+      platform().fileDialogs().answer(path);
+      fire("show open");
+    }
+    EXPECT_EQ(sent(), (Sent{{"result open", path + sep() + "null"}}));
+    EXPECT_EQ(platform::readAnsiFile(path), old);
+    EXPECT_NE(errorLog().find("Description :75 : The save of " + path + " was cut short", logBefore), std::string::npos);
+    EXPECT_EQ(platform::listFiles(root()), std::vector<std::string>{"cut short.kvp"});
+  }
 }
 
 TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {

@@ -13,6 +13,7 @@
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "support/data_home.h"
 #include "support/plain_user.h"
 #include "support/temp_folder.h"
 
@@ -157,6 +158,7 @@ TEST(FileReplace, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
   writeFileAtomically(inLocked, "OLD\r\nBYTES\x01");
   test::openToEveryone(dir.root());
   ::chmod(readOnly.c_str(), 0444);
+  ::chmod(inLocked.c_str(), 0444);
   ::chmod(dir.path("locked").c_str(), 0555);
 
   for (const std::string& path : {readOnly, inLocked}) {
@@ -179,6 +181,62 @@ TEST(FileReplace, AFileTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
   }
   EXPECT_EQ(modeOf(readOnly), mode_t(0444));
   ::chmod(dir.path("locked").c_str(), 0755);
+}
+
+// A file the user may write, in a folder that takes no new file (their own folder made read-only; a
+// team file in its author's folder): its content is replaced in place, the old bytes kept meanwhile
+// in the user's data folder, which holds nothing afterwards. Without a data folder of the user's
+// own, the write fails as a refused one does, the file untouched.
+TEST(FileReplace, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+  test::PrivateDataHome dataHome(true);
+  test::TempFolder dir;
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kAuthor = 54321;
+  constexpr gid_t kTeam = 54320;
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+  };
+  std::vector<Case> cases = {{"own", root ? test::kNobody : ::geteuid(), root ? test::kNobody : ::getegid(), 0640}};
+  if (root) cases.push_back({"team", kAuthor, kTeam, 0664});
+  test::openToEveryone(dir.root());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir.path(c.name), path = folder + "/logo.kvp";
+    createFolders(folder);
+    for (std::size_t index = 0; index < writers(dir).size(); ++index) {
+      SCOPED_TRACE(writers(dir)[index].name);
+      writeFileAtomically(path, "OLD BYTES, more of them than the new");
+      if (root) {
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
+      }
+      ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.owner == kAuthor ? 0755 : 0555), 0);
+      const int failed = test::asPlainUser(
+          [&] {
+            test::TempFolder scratch;
+            const int written = errorNumberOf([&] { writers(scratch)[index].write(path, "NEW"); });
+            ::setenv("XDG_DATA_HOME", "/proc/no-data-folder", 1);
+            const int refused = errorNumberOf([&] { writers(scratch)[index].write(path, "REFUSED"); });
+            return (written == 0 ? 0 : 1) | (refused == vbPermissionDenied ? 0 : 2);
+          },
+          {kTeam});
+      EXPECT_EQ(failed, 0) << "1 the write failed, 2 the write without a data folder was not refused (70)";
+      EXPECT_EQ(readAnsiFile(path), "NEW");
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, c.owner);
+      EXPECT_EQ(info.st_gid, c.group);
+      EXPECT_EQ(info.st_mode & 07777, c.mode);
+      EXPECT_EQ(listFiles(folder), std::vector<std::string>{"logo.kvp"});
+      EXPECT_TRUE(listFiles(dataHome.saves()).empty());
+      ::chmod(folder.c_str(), 0755);
+    }
+  }
 }
 
 TEST(FileReplace, APathHoldingANulIsRefusedBeforeItCanNameAnotherFile) {
