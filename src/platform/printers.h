@@ -36,6 +36,9 @@ class Printers {
   virtual void setDefaultPrinter(const std::string& deviceName) = 0;
   // Leaves the user with no default printer of their own choosing.
   virtual void clearDefaultPrinter() = 0;
+  // Gives back the user's printer settings that runs of the program which have ended (killed) changed
+  // and never gave back, unless the user changed them since. Nothing where no such change is kept.
+  virtual void recoverEndedRunsSettings() {}
 
   // Opens a printer with the desired access (0: what the user may do anyway); 0 when it cannot.
   virtual PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) = 0;

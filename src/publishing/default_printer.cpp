@@ -55,10 +55,13 @@ bool frmSaveLogo::SetDefaultPrinter(std::string name) {
   return result;
 }
 
-// The default printer as the last printer publish found it: the user's printer, or none at all.
+// The default printer as the last printer publish found it: the user's printer, or none at all. It is
+// made the default as it was found: the publish's own page settings are the virtual printer's for
+// its print only, and writing them again (where the virtual printer was the default found) would
+// change the user's settings once more after they were given back.
 void frmSaveLogo::restoreDefaultPrinter() {
   if (!platform::trim(m_strDefaultPrinter).empty()) {
-    SetDefaultPrinter(m_strDefaultPrinter);
+    leaveSilently([&] { app_.platform().printers().setDefaultPrinter(m_strDefaultPrinter); });
   } else if (m_bolNoDefaultPrinter) {
     leaveSilently([&] { app_.platform().printers().clearDefaultPrinter(); });
   }

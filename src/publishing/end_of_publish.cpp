@@ -190,6 +190,13 @@ void frmSaveLogo::EndWaitingPublish() {
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }
 
+void frmSaveLogo::EndForSessionEnd() {
+  if (!m_bolPrinting && !m_bolAsking) return;
+  m_bolAsking = false;
+  releasePrinterPublish(false);
+  restoreDefaultPrinter();
+}
+
 // A printed publish that made nothing (no print came, or no target): the dialog closes with it.
 void frmSaveLogo::failAndClose() {
   app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");

@@ -49,6 +49,9 @@ class frmSaveLogo : public platform::Form {
   // Ends whatever publish still waits for its picture, without a message or a follow-up, so that the
   // publish now starting alone owns the target, the busy window and the printer.
   void EndWaitingPublish();
+  // The session ends: a printer publish that waits for its print or asks its questions ends as Cancel
+  // would, the file it set aside back at its name and the user's printer given back; nothing is shown.
+  void EndForSessionEnd();
   // Runs the printer installer and waits for it: its exit code, nothing when it could not run.
   std::optional<std::int32_t> InstallPrinter(std::string& commandLine);
   // Brings the window of the fixed title forward when one exists.

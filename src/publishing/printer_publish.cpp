@@ -170,7 +170,16 @@ bool frmSaveLogo::confirmOverwrite() {
   const std::string target = targetPath();
   if (!platform::fileExists(target)) return true;
   if (!mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this)) return false;
-  m_previousTarget.emplace(target);
+  try {
+    m_previousTarget.emplace(target);
+  } catch (...) {
+    // The old file stays where it is, and the user learns why the publish stops after their Yes.
+    const platform::VbError error = platform::currentVbError();
+    WriteErrorLog(app_, error, "frmSaveLogo\\imgSave_Click");
+    app_.ui().msgBox("The existing file could not be set aside, so it was not replaced. " + error.description(),
+                     platform::vbOKOnly, "Emblemora");
+    return false;
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/program_runs.h"
 
 namespace emblemora {
 namespace {
@@ -24,28 +25,26 @@ bool fitsPrintedPage(double width, double height) {
   return portrait || landscape;
 }
 
+std::string setAsideRecordFolder(bool create) { return platform::userDataFolder(create) + "/set-aside"; }
+
 SetAsideTarget::SetAsideTarget(std::string target) : target_(std::move(target)) {
   if (!platform::fileExists(target_)) return;
-  std::string aside = target_ + ".previous";
-  for (int number = 2; platform::fileExists(aside) || platform::folderExists(aside); ++number) {
-    aside = target_ + ".previous" + std::to_string(number);
-  }
-  platform::moveFile(target_, aside);
-  aside_ = aside;
+  record_ = platform::moveAsideRecorded(target_, setAsideRecordFolder());
 }
 
 void SetAsideTarget::settle(bool newPictureMade) {
-  if (aside_.empty()) return;
-  const std::string aside = std::exchange(aside_, "");
+  if (!record_) return;
+  const platform::SetAsideRecord record = *std::exchange(record_, std::nullopt);
   try {
-    if (!newPictureMade && platform::fileExists(target_)) platform::deleteFile(target_);
     if (newPictureMade) {
-      platform::deleteFile(aside);
+      platform::deleteFile(record.aside);
     } else {
-      platform::moveFile(aside, target_);
+      if (platform::fileExists(target_)) platform::deleteFile(target_);
+      platform::moveFile(record.aside, target_);
     }
+    platform::dropRecord(record);
   } catch (...) {
-    (void)platform::currentVbError();  // the old file stays under its second name
+    (void)platform::currentVbError();  // the old file stays under its second name, recorded
   }
 }
 

@@ -2,7 +2,10 @@
 // printed page can hold at all.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/set_aside.h"
 
 namespace emblemora {
 
@@ -15,20 +18,29 @@ bool fitsPrintedPage(double width, double height);
 
 // A file already under the publish's name, moved aside while the new picture is made: it cannot pass
 // for the new picture, and it is put back when the publish makes none, so a failure loses nothing.
+// Its two names are recorded in the user's data folder before it moves, so that the next start puts
+// it back when this run ends before settling it.
 class SetAsideTarget {
  public:
+  // Nothing at `target`: nothing moves. VbError when the file cannot be recorded or moved (a full
+  // disk, a folder that takes no new name): it then stays at its name.
   explicit SetAsideTarget(std::string target);
   ~SetAsideTarget() { settle(false); }
   SetAsideTarget(const SetAsideTarget&) = delete;
   SetAsideTarget& operator=(const SetAsideTarget&) = delete;
 
   // The new picture was made: the old file goes. Otherwise whatever stands at the name is replaced by
-  // the old file again. Runs once; never throws.
+  // the old file again. Runs once; never throws (a step that fails leaves the record for the next start).
   void settle(bool newPictureMade);
+  // Where the old file lies meanwhile; "" when nothing was set aside, or once settled.
+  std::string asidePath() const { return record_ ? record_->aside : ""; }
 
  private:
   std::string target_;
-  std::string aside_;  // "" when nothing stood at the name, or once settled
+  std::optional<platform::SetAsideRecord> record_;  // nothing when nothing stood at the name, or once settled
 };
+
+// The folder of the records of files set aside, in the user's data folder (made unless `create` is false).
+std::string setAsideRecordFolder(bool create = true);
 
 }  // namespace emblemora

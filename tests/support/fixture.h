@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdlib.h>
 #include <string>
 
 #include "common/app.h"
@@ -15,6 +16,8 @@
 class AppTest : public ::testing::Test {
  protected:
   AppTest() {
+    // The program's records (files set aside, printer settings) go to a data folder of the test's own.
+    ::setenv("XDG_DATA_HOME", dataHome_.root().c_str(), 1);
     // The program folder sits one level below the root that holds the movies and data.
     platform::createFolders(programFolder());
     platform_.system().programFolder = programFolder();
@@ -22,6 +25,7 @@ class AppTest : public ::testing::Test {
   }
 
   std::string root() const { return tree_.root(); }
+  std::string dataHome() const { return dataHome_.root(); }
   std::string programFolder() const { return tree_.path("Emblemora"); }
   std::string inProgram(const std::string& relative) const { return programFolder() + "/" + relative; }
 
@@ -36,6 +40,7 @@ class AppTest : public ::testing::Test {
 
  private:
   test::TempFolder tree_;
+  test::TempFolder dataHome_;
   platform::headless::HeadlessPlatform platform_;
   std::unique_ptr<emblemora::App> app_;
 };

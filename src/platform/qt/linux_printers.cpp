@@ -125,7 +125,11 @@ void LinuxPrinters::setDefaultPrinter(const std::string& deviceName) {
   cups_dest_t* chosen = dests.find(deviceName);
   if (!chosen) throw VbError(vbInvalidProcedureCall, "The printer name is invalid.");
   if (userOptions_.giveBack(Destinations::nameOf(*chosen))) return;
-  if (chosen->is_default && !userOptions_.held()) return;  // nothing to change, nothing to write
+  if (chosen->is_default && !userOptions_.held()) {
+    // Nothing to write; made the default by another copy's publish, it is not this run's to keep.
+    userOptions_.joinRunningChange(Destinations::nameOf(*chosen));
+    return;
+  }
   for (cups_dest_t& dest : dests) dest.is_default = &dest == chosen;
   save(dests);
 }

@@ -29,6 +29,7 @@ class LinuxPrinters : public Printers {
   void setDefaultPrinter(const std::string& deviceName) override;
   // The user's lpoptions name no default; the server's default, if any, applies again.
   void clearDefaultPrinter() override;
+  void recoverEndedRunsSettings() override { UserPrinterOptions::recoverEndedRuns(); }
 
   // Any desired access is granted: CUPS checks rights when a job is sent, not here.
   PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) override;

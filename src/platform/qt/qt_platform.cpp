@@ -11,6 +11,7 @@
 #include "platform/qt/linux_printers.h"
 #include "platform/qt/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_end_signals.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_system.h"
 #include "platform/qt/qt_ui.h"
@@ -48,6 +49,7 @@ struct QtPlatform::Parts {
   LinuxScreen screen;
   LinuxPrinters printers;
   std::unique_ptr<DesktopMail> mail;
+  std::unique_ptr<QtEndSignals> endSignals;
 };
 
 QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationName) {
@@ -85,5 +87,10 @@ Screen& QtPlatform::screen() {
 }
 
 int QtPlatform::run() { return QApplication::exec(); }
+
+void QtPlatform::onEndSignal(std::function<void()> onEnd) {
+  parts_->endSignals.reset();
+  parts_->endSignals = std::make_unique<QtEndSignals>(std::move(onEnd));
+}
 
 }  // namespace platform::qt

@@ -2,6 +2,7 @@
 // The header names no Qt type, so the program can choose this backend without knowing Qt.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ class QtPlatform : public Platform {
 
   // Runs the event loop until the program ends; answers the exit code.
   int run();
+  // From now on SIGTERM, SIGHUP and SIGINT run `onEnd` on the event loop's thread instead of killing
+  // the program on the spot.
+  void onEndSignal(std::function<void()> onEnd);
 
  private:
   struct Parts;

@@ -2,41 +2,54 @@
 // default printer: the one way to make every program's next print, the editor's too, go to another
 // printer without the rights of an administrator. The program changes it only for the length of a
 // publish and then puts it back exactly as it was.
+// What it changed is kept in one record of the user's (in the program's data folder, under a lock),
+// shared by every copy of the program the user runs: the first change keeps the user's own file,
+// each copy that changes it joins, and the last to end gives the file back. A copy that ends without
+// giving it back (killed) leaves the record to the next start, or to the copies still running.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include <sys/types.h>
-
 namespace platform::qt {
 
 class UserPrinterOptions {
  public:
+  UserPrinterOptions();
+  // A run that ends holding the record lets go of it as a killed one would be let go of.
+  ~UserPrinterOptions();
+  UserPrinterOptions(const UserPrinterOptions&) = delete;
+  UserPrinterOptions& operator=(const UserPrinterOptions&) = delete;
+
   // The file the print system writes a user's options to: ~/.cups/lpoptions (HOME, or the home
   // folder of the account when HOME is not set).
   static std::string path();
+  // The user's record of the file as it was before the program changed it.
+  static std::string recordPath();
 
-  // Called before the program first writes the file: keeps it (bytes, mode, or its absence) with the
-  // default printer it gives. Nothing when it is held already.
+  // Called before the program first writes the file: joins the user's record, or makes it with the
+  // file as it is (bytes and mode, or its absence), synced before anything is written. Remembers the
+  // default printer this run found. VbError, and nothing recorded, when the file exists but cannot
+  // be read or the record cannot be written: then the file must not be changed.
   void holdBeforeWriting(const std::string& defaultPrinter);
+  // Joins a change that another running copy made and has not given back yet (nothing otherwise):
+  // the default printer it set is not this run's to keep, nor the user's.
+  void joinRunningChange(const std::string& defaultPrinter);
   // After each write: what the program wrote, so that a file changed since by anyone else is left alone.
   void wrote();
-  // When the default printer asked for is the one the held file gave ("" for none), and the file is
-  // still as the program left it: the file is put back byte for byte (or removed when there was none)
-  // and no longer held. False otherwise; then nothing changed.
+  // When the default printer asked for is the one this run found ("" for none): this run lets go of
+  // the record, and when no other running copy holds it, the file is put back byte for byte (or
+  // removed when there was none) unless it changed since the program last wrote it. True when the
+  // request is answered so (nothing else to write); false otherwise, and then nothing changed.
   bool giveBack(const std::string& defaultPrinter);
-  bool held() const { return held_.has_value(); }
+  bool held() const { return joinedDefault_.has_value(); }
+
+  // At start: a record that no running copy holds any more is given back as above.
+  static void recoverEndedRuns();
 
  private:
-  struct Held {
-    std::optional<std::string> bytes;  // nothing: there was no file
-    mode_t mode = 0;
-    bool folderExisted = false;
-    std::string defaultPrinter;           // the default it gave, "" for none
-    std::optional<std::string> written;   // the file as the program last wrote it
-  };
-  std::optional<Held> held_;
+  std::string holder_;                        // this run and this object, as the record names its holders
+  std::optional<std::string> joinedDefault_;  // the default this run found when it joined
 };
 
 }  // namespace platform::qt
