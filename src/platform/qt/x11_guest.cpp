@@ -18,6 +18,8 @@ enum : long {
   kRequestFocus = 3,
   kFocusIn = 4,
   kFocusOut = 5,
+  kModalityOn = 10,
+  kModalityOff = 11,
 };
 constexpr long kFocusCurrent = 0;
 constexpr std::uint32_t kWithdrawnState = 0;
@@ -248,6 +250,7 @@ void X11Guest::placeInHost() {
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
     if (active_) sendXEmbed(kWindowActivate);
     if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
+    if (modal_) sendXEmbed(kModalityOn);
   }
   xcb_flush(c);
 }
@@ -320,6 +323,12 @@ void X11Guest::setFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   if (state_ == State::Embedded) sendXEmbed(focused ? kFocusIn : kFocusOut, focused ? kFocusCurrent : 0);
+}
+
+void X11Guest::setModal(bool modal) {
+  if (modal == modal_) return;
+  modal_ = modal;
+  if (state_ == State::Embedded) sendXEmbed(modal ? kModalityOn : kModalityOff);
 }
 
 void X11Guest::sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {
