@@ -1,6 +1,6 @@
 #include "platform/qt/qt_guest_modality.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -26,7 +26,7 @@ bool QtGuestModality::blockedByModal(const QWidget* window) {
 
 void QtGuestModality::guestsChanged() {
   update();
-  // A window taken in comes up above the shield.
+  // A movie's place that made a window of its own to take the player's in made it above the shield.
   if (shield_) shield_->raise();
 }
 

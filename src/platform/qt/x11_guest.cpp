@@ -161,6 +161,8 @@ X11Guest::~X11Guest() {
   if (!now.exists) return;
   const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
   x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &none));
+  // Let go during a box of the host: not left waiting for the box's end, which it will not hear of.
+  if (modal_ && state_ == State::Embedded) sendXEmbed(kModalityOff);
   if (now.parent == host_) {
     x11Quietly(xcb_unmap_window_checked(x11Connection(), guest_));
     x11Quietly(xcb_reparent_window_checked(x11Connection(), guest_, now.root, 0, 0));
