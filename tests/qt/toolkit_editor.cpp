@@ -36,8 +36,8 @@ void logLine(const QString& line) {
 
 QString xembedName(std::uint32_t message) {
   static const char* const names[] = {"embedded-notify", "window-activate", "window-deactivate", "request-focus",
-                                      "focus-in", "focus-out", "focus-next", "focus-prev", "grab-key",
-                                      "ungrab-key", "modality-on", "modality-off"};
+                                      "focus-in",        "focus-out",       "focus-next",        "focus-prev",
+                                      "grab-key",        "ungrab-key",      "modality-on",       "modality-off"};
   return message < std::size(names) ? QString::fromLatin1(names[message]) : QStringLiteral("other");
 }
 
@@ -57,7 +57,8 @@ class XEmbedLog : public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-    if (client->type == xembed_ && client->format == 32) logLine(QStringLiteral("xembed ") + xembedName(client->data.data32[1]));
+    if (client->type == xembed_ && client->format == 32)
+      logLine(QStringLiteral("xembed ") + xembedName(client->data.data32[1]));
     return false;
   }
 
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
   choice->setGeometry(20, 70, 160, 30);
   auto* button = new QPushButton(QStringLiteral("Push"), &window);
   button->setGeometry(20, 120, 160, 30);
-  QObject::connect(field, &QLineEdit::textChanged, [](const QString& text) { logLine(QStringLiteral("text ") + text); });
+  QObject::connect(field, &QLineEdit::textChanged,
+                   [](const QString& text) { logLine(QStringLiteral("text ") + text); });
   QObject::connect(choice, &QComboBox::currentTextChanged,
                    [](const QString& text) { logLine(QStringLiteral("chosen ") + text); });
   QObject::connect(button, &QPushButton::clicked, [] { logLine(QStringLiteral("clicked")); });

@@ -1,7 +1,7 @@
 #include "platform/qt/qt_guest_modality.h"
 
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
