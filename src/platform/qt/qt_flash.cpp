@@ -8,6 +8,7 @@
 #include "platform/form.h"
 #include "platform/qt/player_protocol.h"
 #include "platform/qt/qt_form_window.h"
+#include "platform/qt/qt_guest_modality.h"
 
 namespace platform::qt {
 
@@ -55,6 +56,8 @@ void QtMovieHost::releasePlayerWindow() {
 
 void QtMovieHost::forwardKey(QKeyEvent* event, bool press) {
   const std::uint32_t keycode = event->nativeScanCode();
+  // A modal window of the program is up: the player is not to be typed into meanwhile.
+  if (press && QtGuestModality::blockedByModal(window())) return;
   if (press) {
     held_.insert(keycode);
   } else if (held_.erase(keycode) == 0) {

@@ -11,6 +11,7 @@
 #include "platform/qt/qt_control_widgets.h"
 #include "platform/qt/qt_flash.h"
 #include "platform/qt/qt_guest_keyboard.h"
+#include "platform/qt/qt_guest_modality.h"
 #include "platform/qt/qt_menu_bar.h"
 
 namespace platform::qt {
@@ -254,6 +255,16 @@ void QtFormWindow::guestsChanged() {
         [this]() -> X11Guest* { return keyboardPlace() ? keyboardPlace()->guest() : nullptr; });
   }
   keyboard_->guestChanged();
+  if (!modality_) {
+    modality_ = new QtGuestModality(this, [this] {
+      std::vector<X11Guest*> guests;
+      for (QtFlash* movie : movies_) {
+        if (movie->host() && movie->host()->guest()) guests.push_back(movie->host()->guest());
+      }
+      return guests;
+    });
+  }
+  modality_->guestsChanged();
 }
 
 void QtFormWindow::paintEvent(QPaintEvent*) {

@@ -15,6 +15,7 @@ namespace platform::qt {
 
 class QtFlash;
 class QtGuestKeyboard;
+class QtGuestModality;
 class QtMenuBar;
 class QtMovieHost;
 
@@ -39,7 +40,8 @@ class QtFormWindow : public QWidget {
   // Movies lie behind the controls, a later one behind the earlier ones (the bitmap movie behind the
   // editor); again after a player's own window was embedded, which comes up on top.
   void stackMovies();
-  // A movie took a player's window in or let one go: the keyboard follows the frontmost one.
+  // A movie took a player's window in or let one go: the keyboard follows the frontmost one, and a
+  // modal window of the program keeps the user away from them all.
   void guestsChanged();
   QtMenuBar* menuBar() const { return menuBar_; }
   int menuHeight() const;
@@ -72,6 +74,7 @@ class QtFormWindow : public QWidget {
   Form& form_;
   QtMenuBar* menuBar_ = nullptr;
   QtGuestKeyboard* keyboard_ = nullptr;
+  QtGuestModality* modality_ = nullptr;
   std::map<std::string, QPointer<QWidget>> controls_;
   std::vector<QtFlash*> movies_;
   std::vector<ModalWait*> modalWaits_;

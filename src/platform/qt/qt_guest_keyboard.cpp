@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "platform/qt/qt_guest_modality.h"
 #include "platform/qt/x11_connection.h"
 #include "platform/qt/x11_guest.h"
 
@@ -54,6 +55,12 @@ void focusNow(xcb_window_t window) {
   xcb_flush(x11Connection());
 }
 
+// Whether the focus left our focus window only for the window it lies in, which hands it back.
+bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {
+  return (focus.response_type & 0x7f) == XCB_FOCUS_OUT && focus.mode == XCB_NOTIFY_MODE_NORMAL &&
+         focus.detail == XCB_NOTIFY_DETAIL_ANCESTOR && x11InputFocus() == window;
+}
+
 }  // namespace
 
 QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
@@ -82,6 +89,8 @@ void QtGuestKeyboard::guestChanged() {
   X11Guest* guest = guest_();
   if (!guest) return;
   guest->onFocusRequest([this] {
+    // While a modal window of the program is up, the player gets nothing.
+    if (QtGuestModality::blockedByModal(window_)) return;
     // The player was clicked: its window's keyboard, and the window itself if it was not active.
     if (QGuiApplication::focusWindow() != window_->windowHandle()) focusNow(topLevel_);
     takeSoon();
@@ -108,9 +117,11 @@ void QtGuestKeyboard::returnToGuest() {
     return;
   }
   // A menu or box of ours closed and left the focus with no window (there is no window manager to
-  // pass it on), or the player took it: the window takes it back.
+  // pass it on), or the player took it: the window takes it back, or the modal window that blocks it.
   const xcb_window_t focus = x11InputFocus();
-  if (leftToNobody(focus) || guest->holdsKeyboard()) focusNow(topLevel_);
+  if (!leftToNobody(focus) && !guest->holdsKeyboard()) return;
+  const QWindow* modal = QGuiApplication::modalWindow();
+  focusNow(QtGuestModality::blockedByModal(window_) ? static_cast<xcb_window_t>(modal->winId()) : topLevel_);
 }
 
 void QtGuestKeyboard::takeSoon() {
@@ -134,6 +145,13 @@ void QtGuestKeyboard::take() {
   if (x11InputFocus() != focusWindow_) focusNow(focusWindow_);
 }
 
+bool QtGuestKeyboard::heldWindowOf(std::uint32_t xWindow) const {
+  // Qt gives the keyboard to top-level windows only: one of its windows inside ours hears of the
+  // focus only when it moves into or out of a player's window held below it.
+  const QWidget* widget = QWidget::find(static_cast<WId>(xWindow));
+  return widget && widget != window_ && widget->window() == window_;
+}
+
 bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -153,7 +171,17 @@ bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* messa
       const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
       const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(event);
       if (focus->event == focusWindow_) {
-        if (X11Guest* guest = guest_()) guest->setFocused(in);
+        // A window manager gives the window itself the keyboard on every click into it, and the
+        // window hands it straight back here. The player is not told of that: a toolkit told that
+        // it lost the keyboard closes the popup the same click has just opened.
+        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_)) guest->setFocused(in);
+        return true;
+      }
+      if (heldWindowOf(focus->event)) {
+        // The player's window inside it took the keyboard for itself (as a toolkit does when its
+        // popup closes) or lost it. Qt would take this for a change of its active window, and end
+        // up with none: its window's shortcuts and menu letters would die. The keyboard goes back.
+        if (in) takeSoon();
         return true;
       }
       if (focus->event != topLevel_ || focus->detail == XCB_NOTIFY_DETAIL_POINTER) return false;

@@ -4,7 +4,8 @@
 // takes for its window's own. So Qt sees every key first (shortcuts, menu letters), and the movie's
 // place, holding Qt's focus, hands what is left to the player. Qt never learns of that window:
 // for Qt, its window simply keeps the focus. Whenever the window is activated, or a menu or box of
-// the program closes over it, the keyboard comes back to the player.
+// the program closes over it, or the player takes the X focus for itself, the keyboard comes back to
+// the player through that window; while a modal window of the program is up, it stays with that one.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -37,6 +38,8 @@ class QtGuestKeyboard : public QObject, public QAbstractNativeEventFilter {
   void takeSoon();
   void take();
   void focusWindowChanged();
+  // Whether the X window is one of Qt's inside the window (such as the movie's place), not the window.
+  bool heldWindowOf(std::uint32_t xWindow) const;
 
   QWidget* window_;
   std::function<QWidget*()> place_;

@@ -18,6 +18,8 @@ enum : long {
   kRequestFocus = 3,
   kFocusIn = 4,
   kFocusOut = 5,
+  kModalityOn = 10,
+  kModalityOff = 11,
 };
 constexpr long kFocusCurrent = 0;
 constexpr std::uint32_t kWithdrawnState = 0;
@@ -159,6 +161,8 @@ X11Guest::~X11Guest() {
   if (!now.exists) return;
   const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
   x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &none));
+  // Let go during a box of the host: not left waiting for the box's end, which it will not hear of.
+  if (modal_ && state_ == State::Embedded) sendXEmbed(kModalityOff);
   if (now.parent == host_) {
     x11Quietly(xcb_unmap_window_checked(x11Connection(), guest_));
     x11Quietly(xcb_reparent_window_checked(x11Connection(), guest_, now.root, 0, 0));
@@ -248,6 +252,7 @@ void X11Guest::placeInHost() {
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
     if (active_) sendXEmbed(kWindowActivate);
     if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
+    if (modal_) sendXEmbed(kModalityOn);
   }
   xcb_flush(c);
 }
@@ -320,6 +325,12 @@ void X11Guest::setFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
   if (state_ == State::Embedded) sendXEmbed(focused ? kFocusIn : kFocusOut, focused ? kFocusCurrent : 0);
+}
+
+void X11Guest::setModal(bool modal) {
+  if (modal == modal_) return;
+  modal_ = modal;
+  if (state_ == State::Embedded) sendXEmbed(modal ? kModalityOn : kModalityOff);
 }
 
 void X11Guest::sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {

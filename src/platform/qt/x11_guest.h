@@ -33,6 +33,8 @@ class X11Guest : public QObject {
   // XEmbed: whether the host's window is the active one, and whether the guest has the keyboard.
   void setActive(bool active);
   void setFocused(bool focused);
+  // XEmbed: whether a modal window of the host is up, during which the guest takes no input.
+  void setModal(bool modal);
   // Hands the guest one key event that the host did not use: X key code, modifier state, server time.
   void sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time);
   // Whether the X keyboard focus lies in the guest's window: a player took it for itself.
@@ -58,7 +60,7 @@ class X11Guest : public QObject {
   State state_ = State::Claiming;
   int claims_ = 0;  // a window manager and a player that keep taking the window back are not fought forever
   bool claimPending_ = false;
-  bool active_ = false, focused_ = false;
+  bool active_ = false, focused_ = false, modal_ = false;
   QTimer patience_;  // how long a window manager gets to let go of the window
   std::function<void()> focusRequested_;
 };
