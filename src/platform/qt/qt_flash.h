@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/flash_control.h"
-#include "platform/qt/player_protocol.h"
+#include "platform/player_protocol.h"
 #include "platform/qt/x11_guest.h"
 
 namespace platform::qt {
