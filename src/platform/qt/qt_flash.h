@@ -15,7 +15,7 @@
 
 #include "platform/flash_control.h"
 #include "platform/player_protocol.h"
-#include "platform/qt/x11_guest.h"
+#include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
 

@@ -7,8 +7,8 @@
 #include <QWindow>
 #include <vector>
 
-#include "platform/qt/x11_connection.h"
-#include "platform/qt/x11_guest.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/desktop_mail.h"
 #include "platform/process.h"
 #include "platform/cups/linux_printers.h"
-#include "platform/qt/linux_screen.h"
+#include "platform/x11/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_system.h"
