@@ -4,7 +4,7 @@
 
 #include "common/error_log.h"
 #include "common/language.h"
-#include "mainwindow/frm_main.h"
+#include "common/main_window.h"
 #include "platform/errors.h"
 
 namespace emblemora {
@@ -44,7 +44,7 @@ void frmWait::Form_Load() {
   logAndLeave(app_, "frmWait\\Form_Load", [this] {
     platform::Control& format = control("lblFormat");
     format.setCaption("Publishing Logo...");
-    if (app_.get<frmMain>().CallFromSaveAsTemplate) format.setCaption("Saving Template...");
+    if (templateSaveRunning(app_)) format.setCaption("Saving Template...");
     platform::FlashControl& busyMovie = movie("skwFlash");
     busyMovie.setMovie(app_.state.AppPath + "/wait.swf");
     busyMovie.Play();

@@ -4,8 +4,8 @@
 
 #include "common/error_log.h"
 #include "common/unfinished_saves.h"
+#include "common/main_window.h"
 #include "common/working_folder.h"
-#include "mainwindow/frm_main.h"
 #include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/system_info.h"
@@ -53,7 +53,7 @@ void frmSplash::Timer1_Timer() {
 void frmSplash::StartUp() {
   if (IsAlreadyRunning() == 1) app_.ui().endProcess(0);
   mdlForAll::RecoverUnfinishedSaves(app_);
-  frmMain& main = app_.get<frmMain>();
+  platform::Form& main = mainWindow(app_);
   main.show(false);
   main.setEnabled(true);
 }

@@ -1,8 +1,8 @@
 #include "common/message_boxes.h"
 
 #include "common/error_log.h"
+#include "common/main_window.h"
 #include "common/message_box_forms.h"
-#include "mainwindow/frm_main.h"
 
 namespace emblemora::mdlForAll {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 void ShowAlertBox(App& app, const std::string& text, platform::Form* owner) {
   frmAlert& box = app.get<frmAlert>();
   box.Message(text);
-  box.show(true, app.state.bolAlertOnMain ? &app.get<frmMain>() : owner);
+  box.show(true, app.state.bolAlertOnMain ? &mainWindow(app) : owner);
   app.state.bolAlertOnMain = false;
 }
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/qt/x11_windows.h"
+#include "platform/x11/x11_windows.h"
 
 namespace platform::qt {
 namespace {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/form.h"
-#include "platform/qt/player_protocol.h"
+#include "platform/player_protocol.h"
 #include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_guest_modality.h"
 

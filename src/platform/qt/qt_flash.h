@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/flash_control.h"
-#include "platform/qt/player_protocol.h"
-#include "platform/qt/x11_guest.h"
+#include "platform/player_protocol.h"
+#include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/qt/qt_guest_modality.h"
-#include "platform/qt/x11_connection.h"
-#include "platform/qt/x11_guest.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
 namespace {
@@ -43,17 +44,6 @@ class ClosedWindows : public QObject {
  private:
   std::vector<QPointer<QtGuestKeyboard>> keyboards_;
 };
-
-bool leftToNobody(xcb_window_t focus) {
-  return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == x11Root();
-}
-
-void focusNow(xcb_window_t window) {
-  // Dated now: Qt would date it with the last event it saw, and the server ignores a request older
-  // than a window manager's last change of focus.
-  x11Quietly(xcb_set_input_focus_checked(x11Connection(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME));
-  xcb_flush(x11Connection());
-}
 
 // Whether the focus left our focus window only for the window it lies in, which hands it back.
 bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/qt/x11_guest.h"
-#include "platform/qt/x11_input_shield.h"
+#include "platform/x11/x11_guest.h"
+#include "platform/x11/x11_input_shield.h"
 
 namespace platform::qt {
 

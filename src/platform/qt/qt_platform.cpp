@@ -8,8 +8,8 @@
 
 #include "platform/desktop_mail.h"
 #include "platform/process.h"
-#include "platform/qt/linux_printers.h"
-#include "platform/qt/linux_screen.h"
+#include "platform/cups/linux_printers.h"
+#include "platform/x11/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_end_signals.h"
 #include "platform/qt/qt_file_dialogs.h"

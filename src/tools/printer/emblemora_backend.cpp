@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "spool_layout.h"
+#include "platform/cups/spool_layout.h"
 #include "trusted_folders.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-#include "spool_layout.h"
+#include "platform/cups/spool_layout.h"
 #include "spool_preparation.h"
 
 extern char** environ;

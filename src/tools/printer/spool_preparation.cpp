@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "spool_layout.h"
+#include "platform/cups/spool_layout.h"
 #include "trusted_folders.h"
 
 namespace emblemora_spool {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "spool_layout.h"
+#include "platform/cups/spool_layout.h"
 
 namespace emblemora_spool {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/linux_screen.h"
+#include "platform/x11/linux_screen.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,11 +1,11 @@
-#include "platform/qt/x11_guest.h"
+#include "platform/x11/x11_guest.h"
 
 #include <QAbstractNativeEventFilter>
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/qt/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace platform::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/linux_printer_settings.h"
+#include "platform/cups/linux_printer_settings.h"
 
 #include "platform/text.h"
 

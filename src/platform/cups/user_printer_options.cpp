@@ -1,4 +1,4 @@
-#include "platform/qt/user_printer_options.h"
+#include "platform/cups/user_printer_options.h"
 
 #include <fcntl.h>
 #include <pwd.h>

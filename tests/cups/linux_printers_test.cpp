@@ -1,7 +1,7 @@
 // The CUPS printers: with no server (none), and against a private CUPS server (under_private_cupsd)
 // whose queues Office (A3 landscape, the server's default), Plotter (Letter portrait) and Emblemora
 // (nothing of its own) are checked through the CUPS tools as well.
-#include "platform/qt/linux_printers.h"
+#include "platform/cups/linux_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/linux_printers.h"
+#include "platform/cups/linux_printers.h"
 
 #include <cups/cups.h>
 #include <strings.h>
@@ -7,9 +7,9 @@
 
 #include "platform/errors.h"
 #include "platform/text.h"
-#include "platform/qt/linux_printed_jobs.h"
-#include "platform/qt/linux_printer_settings.h"
-#include "tools/printer/spool_layout.h"
+#include "platform/cups/linux_printed_jobs.h"
+#include "platform/cups/linux_printer_settings.h"
+#include "platform/cups/spool_layout.h"
 
 namespace platform::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/linux_printed_jobs.h"
+#include "platform/cups/linux_printed_jobs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "tools/printer/spool_layout.h"
+#include "platform/cups/spool_layout.h"
 
 namespace platform::qt {
 namespace {

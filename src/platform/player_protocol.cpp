@@ -1,4 +1,4 @@
-#include "platform/qt/player_protocol.h"
+#include "platform/player_protocol.h"
 
 namespace platform::qt {
 

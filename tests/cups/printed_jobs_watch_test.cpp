@@ -1,6 +1,6 @@
 // The watch that spares the print step a listing of the spool folder on every tick: it must still
 // report every way a job can arrive, and a job that could not be taken must be tried again.
-#include "platform/qt/linux_printed_jobs.h"
+#include "platform/cups/linux_printed_jobs.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/user_printer_options.h"
+#include "platform/cups/user_printer_options.h"
 #include "support/plain_user.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // Other programs' top-level windows on a private X server, as the desktop facility lists them: a window
 // that appears, is renamed, hidden or closed after an earlier look is seen as it is now, although the
 // list is kept between looks.
-#include "platform/qt/x11_windows.h"
+#include "platform/x11/x11_windows.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/qt/linux_printers.h"
+#include "platform/cups/linux_printers.h"
 #include "support/plain_user.h"
 
 namespace fs = std::filesystem;

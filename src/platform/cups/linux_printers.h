@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/printers.h"
-#include "platform/qt/linux_printed_jobs.h"
-#include "platform/qt/user_printer_options.h"
+#include "platform/cups/linux_printed_jobs.h"
+#include "platform/cups/user_printer_options.h"
 
 namespace platform::qt {
 

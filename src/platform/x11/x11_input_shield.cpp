@@ -1,6 +1,6 @@
-#include "platform/qt/x11_input_shield.h"
+#include "platform/x11/x11_input_shield.h"
 
-#include "platform/qt/x11_connection.h"
+#include "platform/x11/x11_connection.h"
 
 namespace platform::qt {
 

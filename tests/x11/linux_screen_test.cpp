@@ -1,6 +1,6 @@
 // The screen facility on a private X server: windows of a known colour are read back as the picker
 // sees them, and the pointer is moved and pressed as a user would (xdotool).
-#include "platform/qt/linux_screen.h"
+#include "platform/x11/linux_screen.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
