@@ -217,4 +217,44 @@ sleep $((asked + 30 - $(date +%s) > 0 ? asked + 30 - $(date +%s) : 0))
 logo_alone "$out/while-generating.png" 600x400 || fail "the generator's picture landed in the printer publish's file"
 other_window >/dev/null && fail "a message came after the printer publish ended the generator's"
 passed=$((passed + 1))
+
+# ---- a spool folder in a sticky folder, re-made by another user: nothing is taken from it ----
+# The queue keeps its jobs below a folder all may write in (as /tmp). After a clean-up, nobody makes
+# the spool folder and root's folder in it, and while root's publish waits puts a PDF job there and,
+# where the PDF's PostScript was once written, a link to a file of root's. Root's publish finds no
+# print of its own there and fails; the file and the planted job are untouched. (Root only: another
+# user's files need root to make.)
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$E2E_WORK"
+  sticky="$E2E_WORK/sticky"
+  mkdir -m 1777 "$sticky"
+  EMBLEMORA_SPOOL_DIR="$sticky/emblemora" "$tree/Emblemora/EmblemoraPrinter" >/dev/null 2>&1 ||
+    fail "the installer did not take a spool folder in a sticky folder"
+  rm -rf "$sticky/emblemora"
+  planted="$sticky/emblemora/0"
+  mkdir -p "$planted"
+  chown -R nobody:"$(id -gn nobody)" "$sticky/emblemora"
+  echo "root's own" >"$E2E_WORK/root-file"
+  # The program asks the print system once a run where the queue keeps its jobs: a new run.
+  kill "$E2E_APP_PID"
+  wait "$E2E_APP_PID" 2>/dev/null || true
+  : >"$E2E_WORK/player.log"
+  : >"$E2E_EDITOR_SAYS"  # the new editor would say the old run's requests again
+  e2e_start_program "$player"
+  wait_for 60 e2e_main_window || fail "no main window after the restart"
+  E2E_MAIN="$(e2e_main_window)"
+  e2e_wait_editor_started
+  start_publish "$out/untrusted.png" 360 1140 4200 1140
+  # While the publish waits for its print: a job numbered above any it knew of, and the link.
+  cp "$page_pdf" "$sticky/job" && chown nobody "$sticky/job"
+  ln -s "$E2E_WORK/root-file" "$planted/999999.from-pdf" && chown -h nobody "$planted/999999.from-pdf"
+  mv "$sticky/job" "$planted/999999.ps"  # whole at once, as a finished job
+  wait_for 120 message_box || fail "no failure message after a publish whose spool another user made"
+  answer_return "$(message_box)"
+  [ ! -e "$out/untrusted.png" ] || fail "a picture was published from a spool folder another user made"
+  [ "$(cat "$E2E_WORK/root-file")" = "root's own" ] || fail "root's file was written through the planted link"
+  cmp -s "$planted/999999.ps" "$page_pdf" || fail "the planted job was taken or changed"
+  [ -L "$planted/999999.from-pdf" ] || fail "the planted link was replaced"
+  passed=$((passed + 1))
+fi
 echo "$passed passed, 0 failed"
