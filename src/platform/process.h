@@ -23,6 +23,8 @@ struct ProcessOptions {
   bool highPriority = false;  // raised scheduling priority where the user may raise it
   // The child's own current folder ("": the program's). The program's own never changes.
   std::string workingFolder;
+  // A descriptor the child's standard output goes to (-1: as `hidden` says).
+  int standardOutput = -1;
 };
 
 // A started child. Copies share it. Letting the last copy go does not stop the child; a child nobody

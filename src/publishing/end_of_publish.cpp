@@ -10,6 +10,7 @@
 #include "mainwindow/frm_main.h"
 #include "platform/files.h"
 #include "platform/image_magick.h"
+#include "platform/printed_page.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "publishing/frm_save_logo.h"
@@ -104,11 +105,13 @@ void frmSaveLogo::CreateImage() {
   }
 }
 
-// The print is read as the page the publish set, portrait A3, whatever its comments say or lack; the
-// page setting ends with the read and the crop forgets the page, so every format holds the logo alone.
+// The print is read on the page it states (A3, the page the publish set, where it states none), so the
+// printable origin is the page's own on every paper size; the page setting ends with the read and the
+// crop forgets the page, so every format holds the logo alone.
 std::string frmSaveLogo::cropCommand(const std::string& geometry) {
-  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -page A3 -crop " + geometry +
-         " " + platform::quotePath(printedEpsPath()) + " +page +repage " +
+  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -page " +
+         platform::printedPageGeometry(printedEpsPath()) + " -crop " + geometry + " " +
+         platform::quotePath(printedEpsPath()) + " +page +repage " +
          platform::quotePath(platform::magickOutputName(targetPath()));
 }
 

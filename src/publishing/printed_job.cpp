@@ -14,6 +14,7 @@ constexpr int kPrintedJobPollMs = 20;
 
 void frmSaveLogo::takePrintedJob() {
   if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
+  if (m_bolPrintTaken) return;  // one print each: a later job is another publish's, another copy's
   if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath())) m_bolPrintTaken = true;
 }
 

@@ -1,5 +1,6 @@
 // The virtual printer's jobs as the program takes them, against a private CUPS server whose queue
-// Emblemora the shipped installer made with the shipped backend (under_private_cupsd --installer).
+// Emblemora the shipped installer made with the shipped backend (under_private_cupsd --installer); and
+// (SpoolJobTaking) from spool folders made by hand, with no print server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,15 +8,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/cups/linux_printed_jobs.h"
 #include "platform/cups/linux_printers.h"
 #include "support/plain_user.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using platform::qt::LinuxPrinters;
@@ -189,8 +196,8 @@ struct SharedFolder {
 
 }  // namespace
 
-// In a folder other users may write in, another user's links at the print path and at the names a
-// temporary file there could take are replaced or left alone, never written through.
+// In a folder other users may write in, another user's links at the print path and at the names the
+// safe write gives its temporary files there are replaced or left alone, never written through.
 TEST_F(VirtualPrinterJobs, ThePrintIsPutInPlaceWithoutWritingThroughAnotherUsersLinks) {
   const fs::path victim = work / "victim";
   std::ofstream(victim) << "the victim's own";
@@ -202,8 +209,8 @@ TEST_F(VirtualPrinterJobs, ThePrintIsPutInPlaceWithoutWritingThroughAnotherUsers
     SharedFolder shared(where);
     const fs::path eps = shared.path / "logo.eps";
     const int planted = test::asPlainUser([&] {
-      for (const std::string& name : {std::string("logo.eps"), std::string("logo.eps.printing"),
-                                      "logo.eps.saving-" + pid + "-0", "logo.eps.saving-" + pid + "-1"}) {
+      for (const std::string& name :
+           {std::string("logo.eps"), ".emblemora-" + pid + "-0.new", ".emblemora-" + pid + "-1.new"}) {
         if (::symlink(victim.c_str(), (shared.path / name).c_str()) != 0) return 1;
       }
       return 0;
@@ -234,4 +241,166 @@ TEST_F(VirtualPrinterJobs, ThePrintGetsTheModeOfANewFileOfTheUser) {
     EXPECT_EQ(info.st_uid, ::getuid()) << eps;
     fs::remove(eps);
   }
+}
+
+namespace {
+
+// Spool folders made by hand, as the backend leaves them or as another user may have made them, and
+// the program's taker run on them directly (no print server needed).
+class SpoolJobTaking : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::permissions(temp.root(), fs::perms(0755));  // the other user reaches what they make below
+    const std::string ps = temp.path("page.ps"), pdf = temp.path("page.pdf");
+    std::ofstream(ps) << "%!PS\n<< /PageSize [842 1191] >> setpagedevice\n0 0 1 setrgbcolor\n"
+                         "33 723 moveto 600 0 rlineto 0 400 rlineto -600 0 rlineto closepath fill\nshowpage\n";
+    ASSERT_EQ(std::system(("gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=" + pdf + " " + ps).c_str()), 0);
+    pdfJob = read(pdf);
+    victim = temp.path("victim");
+    std::ofstream(victim) << "root's own";
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // A PDF job and, at the name the PDF's PostScript was once written to, a link to the victim.
+  int plant(const fs::path& userFolder) const {
+    std::ofstream(userFolder / "999999.ps") << pdfJob;
+    return ::symlink(victim.c_str(), (userFolder / "999999.from-pdf").c_str());
+  }
+  static int makeFolder(const fs::path& path, ::mode_t mode) {
+    return ::mkdir(path.c_str(), mode) == 0 && ::chmod(path.c_str(), mode) == 0 ? 0 : 1;
+  }
+
+  const std::string uid = std::to_string(::getuid());
+  test::TempFolder temp;
+  std::string pdfJob, victim;
+};
+
+}  // namespace
+
+// A spool folder or user's folder that another user made, may change, or reaches through a link holds
+// nothing the program takes: no job is read, converted, moved or removed, nothing is written through a
+// link found there.
+TEST_F(SpoolJobTaking, NothingIsTakenFromFoldersAnotherUserMadeOrMayChange) {
+  struct Case {
+    const char* what;
+    bool needsAnotherUser;                     // a plain user who is not the tests' own
+    std::function<fs::path(const fs::path&)> make;  // makes the spool below the folder; answers the user's folder
+  };
+  const bool root = ::geteuid() == 0;
+  const Case cases[] = {
+      {"a spool folder re-made by another user in a sticky folder", true,
+       [&](const fs::path& at) {
+         EXPECT_EQ(::chmod(at.c_str(), 01777), 0);
+         EXPECT_EQ(test::asPlainUser([&] {
+           return makeFolder(at / "spool", 0755) + makeFolder(at / "spool" / uid, 0700) + plant(at / "spool" / uid);
+         }), 0);
+         return at / "spool" / uid;
+       }},
+      {"a user's folder another user owns", true,
+       [&](const fs::path& at) {
+         EXPECT_EQ(makeFolder(at / "spool", 0755) + makeFolder(at / "spool" / uid, 0700), 0);
+         EXPECT_EQ(::chown((at / "spool" / uid).c_str(), test::kNobody, test::kNobody), 0);
+         EXPECT_EQ(test::asPlainUser([&] { return plant(at / "spool" / uid); }), 0);
+         return at / "spool" / uid;
+       }},
+      {"a user's folder others may write in", false,
+       [&](const fs::path& at) {
+         EXPECT_EQ(makeFolder(at / "spool", 0755) + makeFolder(at / "spool" / uid, 0777), 0);
+         EXPECT_EQ(test::asPlainUser([&] { return plant(at / "spool" / uid); }), 0);
+         return at / "spool" / uid;
+       }},
+      {"a spool folder others may write in", false,
+       [&](const fs::path& at) {
+         EXPECT_EQ(makeFolder(at / "spool", 0777) + makeFolder(at / "spool" / uid, 0700) + plant(at / "spool" / uid), 0);
+         return at / "spool" / uid;
+       }},
+      {"a user's folder that is a link to another user's folder", false,
+       [&](const fs::path& at) {
+         EXPECT_EQ(makeFolder(at / "spool", 0755) + makeFolder(at / "elsewhere", 0777), 0);
+         EXPECT_EQ(test::asPlainUser([&] { return makeFolder(at / "elsewhere" / "theirs", 0755) + plant(at / "elsewhere" / "theirs"); }), 0);
+         fs::create_directory_symlink(at / "elsewhere" / "theirs", at / "spool" / uid);
+         return at / "elsewhere" / "theirs";
+       }},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    if (c.needsAnotherUser && !root) continue;  // the tests' own user would be trusted: run as root for these
+    SCOPED_TRACE(c.what);
+    const fs::path at = temp.path("case-" + std::to_string(made++));
+    fs::create_directory(at);
+    fs::permissions(at, fs::perms(0755));
+    const fs::path userFolder = c.make(at);
+    const std::string spool = (at / "spool").string(), eps = temp.path("logo.eps");
+    platform::qt::PrintedJobsWatch watch(spool);
+    EXPECT_FALSE(platform::qt::takeOldestPrintedJob(spool, 0, eps, watch));
+    EXPECT_EQ(platform::qt::discardPrintedJobs(spool), 0u);
+    EXPECT_EQ(read(victim), "root's own");
+    EXPECT_FALSE(fs::exists(eps));
+    EXPECT_EQ(read(userFolder / "999999.ps"), pdfJob) << "nothing taken, nothing removed";
+  }
+}
+
+// In the user's own folder, the PDF's PostScript is written into a folder made new for it: a link at
+// any name the folder already held is never written through, and nothing of the conversion is left.
+TEST_F(SpoolJobTaking, APdfJobIsConvertedWhereNoNameCanHaveBeenPrepared) {
+  const fs::path spool = temp.path("spool"), userFolder = spool / uid;
+  ASSERT_EQ(makeFolder(spool, 0755) + makeFolder(userFolder, 0700) + plant(userFolder), 0);
+  platform::qt::PrintedJobsWatch watch(spool.string());
+  const std::string eps = temp.path("logo.eps");
+  ASSERT_TRUE(platform::qt::takeOldestPrintedJob(spool.string(), 0, eps, watch));
+  EXPECT_EQ(read(victim), "root's own");
+  EXPECT_EQ(read(eps).substr(0, 4), "%!PS");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(userFolder)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"999999.from-pdf"}) << "only the link, left alone";
+}
+
+// Two copies of the program run by one user, taking from the same folder at once: every job is taken
+// once, by one of them.
+TEST_F(SpoolJobTaking, TwoTakersOfOneUsersJobsEachTakeDifferentJobs) {
+  constexpr int kJobs = 40;
+  const fs::path spool = temp.path("spool"), userFolder = spool / uid, taken = temp.path("taken");
+  ASSERT_EQ(makeFolder(spool, 0755) + makeFolder(userFolder, 0700) + makeFolder(taken, 0700), 0);
+  for (int job = 1; job <= kJobs; ++job) std::ofstream(userFolder / (std::to_string(job) + ".ps")) << "%!PS job " << job;
+  auto finishedJobsLeft = [&] {
+    for (const auto& entry : fs::directory_iterator(userFolder)) {
+      if (entry.path().extension() == ".ps") return true;
+    }
+    return false;
+  };
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> takers;
+  for (int taker = 0; taker < 2; ++taker) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      char start;
+      ::close(go[1]);
+      if (::read(go[0], &start, 1) != 1) ::_exit(1);
+      platform::qt::PrintedJobsWatch watch(spool.string());
+      for (int count = 0;;) {
+        const fs::path eps = taken / (std::to_string(taker) + "-" + std::to_string(count) + ".eps");
+        if (platform::qt::takeOldestPrintedJob(spool.string(), 0, eps.string(), watch)) ++count;
+        else if (!finishedJobsLeft()) ::_exit(0);
+      }
+    }
+    takers.push_back(child);
+  }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);  // both start together
+  ::close(go[1]);
+  for (pid_t taker : takers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(taker, &status, 0), taker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::multiset<std::string> jobs;
+  for (const auto& entry : fs::directory_iterator(taken)) jobs.insert(read(entry.path()));
+  std::multiset<std::string> expected;
+  for (int job = 1; job <= kJobs; ++job) expected.insert("%!PS job " + std::to_string(job));
+  EXPECT_EQ(jobs, expected);
+  EXPECT_TRUE(fs::is_empty(userFolder));
 }

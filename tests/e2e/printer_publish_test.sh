@@ -2,7 +2,8 @@
 # The printer publish through the real program, the shipped virtual printer and a private CUPS
 # server (run under under_private_cupsd --installer). The editor prints with lp as a program prints:
 # a logo of 600 by 400 points at the printable origin the queue reports, on portrait A3, once as
-# PostScript without any comments and once as PDF. The host takes the job from the virtual printer's
+# PostScript without any comments and once as PDF; then one of 500 by 300 on A3, A4 and US Letter,
+# each as PostScript whose comments alone state the page, as PostScript that sets it, and as PDF. The host takes the job from the virtual printer's
 # spool and crops it with the real convert into PNG full size, JPG quarter, a PNG thumbnail, GIF, PDF
 # and TIFF, each holding the logo alone from its origin; "dovector" gives the printed page itself.
 # After each publish the user's default printer is the default again and the user's lpoptions is as
@@ -45,7 +46,11 @@ showpage
 PS
 gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$page_pdf" "$page_ps" || fail "gs made no PDF page"
 printf '%%!PS\nno page at all\n' >"$E2E_WORK/broken.ps"
-prints() { cp "$1" "$E2E_PRINT_PAGE"; }
+# prints PAGE [SIZE]: the editor prints PAGE and reports SIZE ("<width>æ<height>", else 600 by 400).
+prints() {
+  cp "$1" "$E2E_PRINT_PAGE"
+  if [ -n "${2:-}" ]; then printf '%s' "$2" >"$E2E_PRINT_PAGE.size"; else rm -f "$E2E_PRINT_PAGE.size"; fi
+}
 prints "$page_ps"
 
 export SCRIPTED_PLAYER_SCRIPT="$here/printing_editor.sh"
@@ -114,6 +119,31 @@ convert -page A3 "$out/logo-pdf.eps" +page -crop "600x400+$left+$top" +repage "$
   logo_alone "$E2E_WORK/vector-crop.png" 600x400 || fail "the vector EPS of a PDF print does not hold its page"
 check_end "the vector EPS of a PDF print"
 passed=$((passed + 1))
+
+# ---- A3, A4 and US Letter, stated by comments alone, by the page device and by a PDF's page ----
+# A logo of 500 by 300, which fits the printable area of each, at its printable origin.
+paper_page() {  # paper_page NAME WIDTH HEIGHT COMMENTED
+  local logo="0 0 1 setrgbcolor $left $(($3 - top - 300)) moveto 500 0 rlineto 0 300 rlineto -500 0 rlineto closepath fill"
+  if [ "$4" = commented ]; then
+    printf '%%!PS-Adobe-3.0\n%%%%BoundingBox: %s %s %s %s\n%%%%DocumentMedia: %s %s %s 0 () ()\n%%%%Pages: 1\n%%%%EndComments\n%%%%Page: 1 1\n%s\nshowpage\n%%%%EOF\n' \
+      "$left" "$(($3 - top - 300))" "$((left + 500))" "$(($3 - top))" "$1" "$2" "$3" "$logo"
+  else
+    printf '%%!PS\n<< /PageSize [%s %s] >> setpagedevice\n%s\nshowpage\n' "$2" "$3" "$logo"
+  fi
+}
+for paper in "A3 842 1191" "A4 595 842" "Letter 612 792"; do
+  set -- $paper
+  paper_page "$@" commented >"$E2E_WORK/$1-commented.ps"
+  paper_page "$@" plain >"$E2E_WORK/$1.ps"
+  gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$E2E_WORK/$1.pdf" "$E2E_WORK/$1.ps" || fail "gs made no $1 PDF"
+  for print in "$1-commented.ps" "$1.ps" "$1.pdf"; do
+    [ "$print" = A3.ps ] && continue  # published above
+    prints "$E2E_WORK/$print" "500$(printf '\xc3\xa6')300"
+    publish "paper-$print.png" 360 1140 4200 1140
+    check "paper-$print.png" 500x300
+  done
+done
+prints "$page_ps"
 
 # ---- a user with lpoptions of their own ----
 mkdir -p "$(dirname "$lpoptions_file")"
@@ -187,4 +217,44 @@ sleep $((asked + 30 - $(date +%s) > 0 ? asked + 30 - $(date +%s) : 0))
 logo_alone "$out/while-generating.png" 600x400 || fail "the generator's picture landed in the printer publish's file"
 other_window >/dev/null && fail "a message came after the printer publish ended the generator's"
 passed=$((passed + 1))
+
+# ---- a spool folder in a sticky folder, re-made by another user: nothing is taken from it ----
+# The queue keeps its jobs below a folder all may write in (as /tmp). After a clean-up, nobody makes
+# the spool folder and root's folder in it, and while root's publish waits puts a PDF job there and,
+# where the PDF's PostScript was once written, a link to a file of root's. Root's publish finds no
+# print of its own there and fails; the file and the planted job are untouched. (Root only: another
+# user's files need root to make.)
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$E2E_WORK"
+  sticky="$E2E_WORK/sticky"
+  mkdir -m 1777 "$sticky"
+  EMBLEMORA_SPOOL_DIR="$sticky/emblemora" "$tree/Emblemora/EmblemoraPrinter" >/dev/null 2>&1 ||
+    fail "the installer did not take a spool folder in a sticky folder"
+  rm -rf "$sticky/emblemora"
+  planted="$sticky/emblemora/0"
+  mkdir -p "$planted"
+  chown -R nobody:"$(id -gn nobody)" "$sticky/emblemora"
+  echo "root's own" >"$E2E_WORK/root-file"
+  # The program asks the print system once a run where the queue keeps its jobs: a new run.
+  kill "$E2E_APP_PID"
+  wait "$E2E_APP_PID" 2>/dev/null || true
+  : >"$E2E_WORK/player.log"
+  : >"$E2E_EDITOR_SAYS"  # the new editor would say the old run's requests again
+  e2e_start_program "$player"
+  wait_for 60 e2e_main_window || fail "no main window after the restart"
+  E2E_MAIN="$(e2e_main_window)"
+  e2e_wait_editor_started
+  start_publish "$out/untrusted.png" 360 1140 4200 1140
+  # While the publish waits for its print: a job numbered above any it knew of, and the link.
+  cp "$page_pdf" "$sticky/job" && chown nobody "$sticky/job"
+  ln -s "$E2E_WORK/root-file" "$planted/999999.from-pdf" && chown -h nobody "$planted/999999.from-pdf"
+  mv "$sticky/job" "$planted/999999.ps"  # whole at once, as a finished job
+  wait_for 120 message_box || fail "no failure message after a publish whose spool another user made"
+  answer_return "$(message_box)"
+  [ ! -e "$out/untrusted.png" ] || fail "a picture was published from a spool folder another user made"
+  [ "$(cat "$E2E_WORK/root-file")" = "root's own" ] || fail "root's file was written through the planted link"
+  cmp -s "$planted/999999.ps" "$page_pdf" || fail "the planted job was taken or changed"
+  [ -L "$planted/999999.from-pdf" ] || fail "the planted link was replaced"
+  passed=$((passed + 1))
+fi
 echo "$passed passed, 0 failed"

@@ -1,7 +1,7 @@
 # The editor of the printer publish test, sourced by the scripted player. On a format's command word
 # it prints the page $E2E_PRINT_PAGE (PostScript or PDF) to the default printer with lp and at once
-# reports "convertdata" with the logo's size ($E2E_CONVERTDATA, or 600 by 400; the job may still be in
-# the queue then); on "dovector"
+# reports "convertdata" with the logo's size (what $E2E_PRINT_PAGE.size holds, else $E2E_CONVERTDATA,
+# else 600 by 400; the job may still be in the queue then); on "dovector"
 # it reports "vectoreps".
 # Lines appended to $E2E_EDITOR_SAYS are sent to the host as they come (the test's own requests).
 # With E2E_EDITOR_NEVER_PRINTS set it answers no command word: the publish waits for good.
@@ -18,6 +18,8 @@ while IFS= read -r line; do
     "SetVariable	commandVB	"png | "SetVariable	commandVB	"jpg | "SetVariable	commandVB	"gif | \
     "SetVariable	commandVB	"tiff | "SetVariable	commandVB	"pdf | "SetVariable	commandVB	"bmp)
       lp "$E2E_PRINT_PAGE" >>"$log" 2>&1
-      printf 'FSCommand\tconvertdata\t%s\n' "${E2E_CONVERTDATA:-600æ400}" ;;
+      size="${E2E_CONVERTDATA:-600æ400}"
+      [ -f "$E2E_PRINT_PAGE.size" ] && size="$(cat "$E2E_PRINT_PAGE.size")"
+      printf 'FSCommand\tconvertdata\t%s\n' "$size" ;;
   esac
 done

@@ -91,8 +91,8 @@ TEST_F(EndOfPublishTest, CropGeometryFollowsTheReportAndTheSystem) {
   }
 }
 
-// A print is read as the portrait A3 page the publish set, whatever comments it has or lacks, and the
-// crop forgets the page: every format holds the logo alone, from its origin, with no page around it.
+// A print is read on the page it states, here portrait A3 set without any comments, and the crop
+// forgets the page: every format holds the logo alone, from its origin, with no page around it.
 TEST_F(EndOfPublishTest, EveryFormatHoldsTheLogoAloneFromAPrintWithoutPageComments) {
   const std::pair<const char*, const char*> formats[] = {
       {"optExtension(0)", "png"}, {"optExtension(1)", "pdf"}, {"optExtension(2)", "jpg"},

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "publishing/publish_fixture.h"
@@ -153,6 +154,27 @@ TEST_F(PrinterPublishTest, TheTickMovesThePrintedJobToThePrintPath) {
     EXPECT_EQ(printers().jobQueries.back(), "Emblemora");
     platform::deleteFile(c.printPath);
   }
+}
+
+// A publish takes one print, its own: a job that comes after it while it still runs is another
+// publish's (a second copy of the program run by the same user), and is left for it.
+TEST_F(PrinterPublishTest, APublishThatHasItsPrintTakesNoOther) {
+  app().state.bolAdminRights = true;
+  const std::string printPath = inProgram("bin/KvEPS/logo.eps");
+  platform().fileDialogs().answer(root() + "/logo.png");
+  dialog().show();
+  option("optExtension(0)").click();
+  ui().whenShown("frmWait", [&](platform::Form& wait) {
+    printers().print("%!PS the logo");
+    ui().advance(10);
+    printers().print("%!PS the other copy's logo");
+    ui().advance(100);
+    wait.unload();
+  });
+  dialog().imgSave_Click();
+  EXPECT_EQ(platform::readAnsiFile(printPath), "%!PS the logo");
+  EXPECT_EQ(printers().printer("Emblemora").printedJobs,
+            std::deque<std::string>{"%!PS the other copy's logo"});
 }
 
 // A user with no default printer is left with none, not with the virtual printer, and not with the

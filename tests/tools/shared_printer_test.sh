@@ -4,7 +4,8 @@
 # (run under under_private_cupsd --installer). As root, with "nobody" as the other user: nobody files
 # or cancels a job in another user's name while their own plain lp works; a job that fails, in its
 # user's folder or in the printer, ends alone and the queue goes on; and the installer refuses a spool
-# folder that cannot be safe or cannot work, changing nothing, and empties one it takes over.
+# folder that cannot be safe or cannot work, changing nothing, takes over only a spool folder as it
+# leaves one, and empties that.
 # Usage: shared_printer_test.sh INSTALLER
 set -uo pipefail
 installer="$1"
@@ -98,13 +99,26 @@ check "its files are left" test "$(cat "$work/notes/todo")" = keep
 check "the queue still works" test -n "$(lp -d Emblemora "$work/page.ps" | job_of)"
 check "the queue has nothing more to do" wait_for 60 all_ended
 
-# A spool folder that is there already is emptied of whatever anyone left in it.
+# A folder that is there already and is not a spool folder as the installer leaves one keeps its
+# rights and all it holds, even when it is empty or holds only names a user folder could have.
+mkdir -m 1777 "$work/shared-tmp" "$work/shared-digits"
+as_other mkdir "$work/shared-digits/1000"
+mkdir -m 700 "$work/private"
+refused "an empty folder all may write in (as /var/tmp)" "$work/shared-tmp"
+refused "a folder all may write in that holds a user folder's name" "$work/shared-digits"
+refused "an empty folder closed to others" "$work/private"
+check "they keep their rights" test "$(stat -c %a "$work/shared-tmp" "$work/shared-digits" "$work/private" | tr '\n' ' ')" = "1777 1777 700 "
+check "and what they hold" test -d "$work/shared-digits/1000"
+
+# A spool folder that is there already is emptied of whatever anyone left in it, however deep.
 echo secret >"$work/victim"
 as_other ln -s "$work/victim" "$spool/$other_uid/99.ps"
 as_other mkdir -p "$spool/$other_uid/deep/er"
+as_other sh -c 'cd "$1" && for _ in $(seq 100); do mkdir n && cd n || exit 1; done && echo deepest >file' - "$spool/$other_uid"
+check "the other user nested 100 folders in their own folder" test "$(find "$spool/$other_uid/n" -type d | wc -l)" = 100
 ln -s "$work/victim" "$spool/12345"
-EMBLEMORA_SPOOL_DIR="$spool" "$installer" >/dev/null 2>&1
-check "the installer takes over a spool folder that is there" test $? = 0
+EMBLEMORA_SPOOL_DIR="$spool" "$installer" >"$work/installer.out" 2>&1
+check "the installer takes over a spool folder that is there, whatever its users nested in it" test $? = 0
 check "it is emptied" test -z "$(ls -A "$spool")"
 check "what links there pointed at is left" test "$(cat "$work/victim")" = secret
 check "it is root's, closed to others" test "$(stat -c '%a %u' "$spool")" = "755 0"

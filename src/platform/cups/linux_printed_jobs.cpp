@@ -18,35 +18,69 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/cups/spool_layout.h"
+#include "platform/cups/trusted_folders.h"
 
 namespace platform::qt {
 namespace {
 
-// Longer than any job takes to be written: a partial job this old was left by a backend that was
-// killed, and no job will ever complete it.
-constexpr auto kStalePartialJob = std::chrono::hours(1);
+using emblemora_spool::Fd;
+
+// Longer than any job takes to be written or taken: a partial or claimed job this old was left by a
+// backend or a program that was killed, and nobody will ever finish it.
+constexpr auto kStaleJob = std::chrono::hours(1);
+// A finished job one taker has claimed: renamed, so that no other copy of the program takes it too.
+constexpr const char* kClaimedSuffix = ".taking";
 
 std::string userFolder(const std::string& spoolFolder) {
   return spoolFolder + "/" + emblemora_spool::userFolderName(getuid());
 }
 
+// This user's folder in the spool, opened, when what lies in it may be trusted as the backend trusts
+// the spool: both folders reached from "/" without a link, through folders no other user can change;
+// the spool folder root's (or this user's, where the print system runs as this user); the user's
+// folder this user's own; neither writable by anyone else. Whoever else made either (a spool folder in
+// /tmp re-made after a reboot) could have put any file or link there: -1, nothing is taken from it.
+// Once checked, every name below it stays what it was for everyone but root and this user.
+int openTrustedUserFolder(const std::string& spoolFolder) {
+  std::string why;
+  Fd spool(emblemora_spool::openTrustedFolder(spoolFolder, why));
+  if (!spool.ok()) return -1;
+  const std::string name = emblemora_spool::userFolderName(getuid());
+  Fd folder(openat(spool.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (!folder.ok() || fstat(folder.get(), &info) != 0 || info.st_uid != getuid() ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return -1;
+  }
+  return folder.release();
+}
+
+enum class JobState { kFinished, kPartial, kClaimed };
+
 struct JobFile {
   unsigned long long job;
-  bool finished;
+  JobState state;
   std::string name;
 };
 
-// The job files in the folder, finished and partial, unsorted.
-std::vector<JobFile> jobFiles(const std::string& folder) {
+// The job files in the open folder, finished, partial and claimed, unsorted.
+std::vector<JobFile> jobFiles(int folder) {
+  const std::pair<std::string, JobState> kinds[] = {{emblemora_spool::kFinishedSuffix, JobState::kFinished},
+                                                    {emblemora_spool::kPartialSuffix, JobState::kPartial},
+                                                    {kClaimedSuffix, JobState::kClaimed}};
   std::vector<JobFile> files;
-  DIR* listing = opendir(folder.c_str());
-  if (!listing) return files;
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (!listing) {
+    if (listed >= 0) close(listed);
+    return files;
+  }
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
-    for (const std::string suffix : {emblemora_spool::kFinishedSuffix, emblemora_spool::kPartialSuffix}) {
+    for (const auto& [suffix, state] : kinds) {
       if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
       const std::string id = name.substr(0, name.size() - suffix.size());
-      if (emblemora_spool::isJobId(id)) files.push_back({std::stoull(id), suffix == emblemora_spool::kFinishedSuffix, name});
+      if (emblemora_spool::isJobId(id)) files.push_back({std::stoull(id), state, name});
     }
   }
   closedir(listing);
@@ -58,14 +92,12 @@ std::vector<JobFile> jobFiles(const std::string& folder) {
 // print at all.
 constexpr int kPdfConversionMs = 30000;
 
-bool isPdf(const std::string& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (file < 0) return false;
+bool isPdf(int folder, const std::string& name) {
+  Fd file(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.ok()) return false;
   char head[5] = {};
-  const bool pdf = ::read(file, head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
-                   std::string(head, sizeof head) == "%PDF-";
-  ::close(file);
-  return pdf;
+  return read(file.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
+         std::string(head, sizeof head) == "%PDF-";
 }
 
 // The PDF's pages as PostScript at `output`, each on the page the PDF gives it. False on a failure.
@@ -84,11 +116,82 @@ bool pdfToPostScript(const std::string& pdf, const std::string& output) {
   return gs->exitCode() == 0 && fileExists(output);
 }
 
-bool isStale(const std::string& path) {
+// A folder made new for one conversion's output, mode 0700, removed with what it holds: no name in
+// it can have been prepared by anyone else.
+class ConversionFolder {
+ public:
+  explicit ConversionFolder(const std::string& where) {
+    std::string pattern = where + "/.from-pdf-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ConversionFolder() {
+    if (path_.empty()) return;
+    std::remove(output().c_str());
+    rmdir(path_.c_str());
+  }
+  ConversionFolder(const ConversionFolder&) = delete;
+  ConversionFolder& operator=(const ConversionFolder&) = delete;
+  bool made() const { return !path_.empty(); }
+  std::string output() const { return path_ + "/print.ps"; }
+
+ private:
+  std::string path_;
+};
+
+bool isStale(int folder, const std::string& name) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return false;
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
-  return std::chrono::system_clock::now() - changed > kStalePartialJob;
+  return std::chrono::system_clock::now() - changed > kStaleJob;
+}
+
+// The oldest finished job numbered above `lastEarlierJob`. Finished jobs up to that number were
+// submitted before the publish began: they are nobody's print, and go.
+std::optional<JobFile> oldestNewJob(int folder, unsigned long long lastEarlierJob) {
+  std::optional<JobFile> oldest;
+  for (const JobFile& file : jobFiles(folder)) {
+    if (file.state != JobState::kFinished) continue;
+    if (file.job <= lastEarlierJob) {
+      unlinkat(folder, file.name.c_str(), 0);
+    } else if (!oldest || file.job < oldest->job) {
+      oldest = file;
+    }
+  }
+  return oldest;
+}
+
+// Puts the claimed job `claimed` of the open user's folder (at `folderPath`) at `path`; a PDF as
+// PostScript. Removes the job once it is there, or when it is no print; gives it back under its
+// finished name when only putting it there failed, to be tried again.
+bool putClaimedJob(int folder, const std::string& folderPath, const std::string& claimed, const std::string& finished,
+                   const std::string& path) {
+  struct stat info {};
+  if (fstatat(folder, claimed.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) {
+    unlinkat(folder, claimed.c_str(), 0);  // not a job the backend wrote
+    return false;
+  }
+  auto giveBack = [&] {
+    renameat(folder, claimed.c_str(), folder, finished.c_str());
+    return false;
+  };
+  std::string print = folderPath + "/" + claimed;
+  std::optional<ConversionFolder> conversion;
+  if (isPdf(folder, claimed)) {
+    conversion.emplace(folderPath);
+    if (!conversion->made()) return giveBack();
+    if (!pdfToPostScript(print, conversion->output())) {
+      unlinkat(folder, claimed.c_str(), 0);
+      return false;
+    }
+    print = conversion->output();
+  }
+  try {
+    copyToNewFile(print, path);
+  } catch (const VbError&) {
+    return giveBack();  // tried again at the next question
+  }
+  unlinkat(folder, claimed.c_str(), 0);
+  return true;
 }
 
 }  // namespace
@@ -96,55 +199,27 @@ bool isStale(const std::string& path) {
 bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
                           PrintedJobsWatch& watch) {
   if (!watch.mayHoldNewJobs()) return false;
-  const std::string folder = userFolder(spoolFolder);
-  std::optional<JobFile> oldest;
-  for (const JobFile& file : jobFiles(folder)) {
-    if (!file.finished) continue;
-    if (file.job <= lastEarlierJob) {
-      std::remove((folder + "/" + file.name).c_str());  // submitted before the publish began: nobody's print
-    } else if (!oldest || file.job < oldest->job) {
-      oldest = file;
-    }
-  }
+  Fd folder(openTrustedUserFolder(spoolFolder));
+  const std::optional<JobFile> oldest = folder.ok() ? oldestNewJob(folder.get(), lastEarlierJob) : std::nullopt;
   if (!oldest) {
     watch.foundNone();
     return false;
   }
-  const std::string job = folder + "/" + oldest->name;
-  struct stat info {};
-  if (lstat(job.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::remove(job.c_str());  // not a job the backend wrote
-    return false;
-  }
-  // Converted in the user's own folder, which only the user (and the backend) can reach.
-  const std::string converted = folder + "/" + std::to_string(oldest->job) + ".from-pdf";
-  std::string print = job;
-  if (isPdf(job)) {
-    if (!pdfToPostScript(job, converted)) {
-      std::remove(converted.c_str());
-      std::remove(job.c_str());
-      return false;
-    }
-    print = converted;
-  }
-  try {
-    copyToNewFile(print, path);
-  } catch (const VbError&) {
-    std::remove(converted.c_str());
-    return false;  // tried again at the next question
-  }
-  std::remove(converted.c_str());
-  std::remove(job.c_str());
-  return true;
+  // Claimed by a rename, which only one taker can make: another copy of the program run by this user
+  // finds the job gone, and looks again at the next question.
+  const std::string claimed = std::to_string(oldest->job) + kClaimedSuffix;
+  if (renameat(folder.get(), oldest->name.c_str(), folder.get(), claimed.c_str()) != 0) return false;
+  utimensat(folder.get(), claimed.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // claimed now, not stale
+  return putClaimedJob(folder.get(), userFolder(spoolFolder), claimed, oldest->name, path);
 }
 
 unsigned long long discardPrintedJobs(const std::string& spoolFolder) {
-  const std::string folder = userFolder(spoolFolder);
+  Fd folder(openTrustedUserFolder(spoolFolder));
+  if (!folder.ok()) return 0;
   unsigned long long newest = 0;
-  for (const JobFile& file : jobFiles(folder)) {
+  for (const JobFile& file : jobFiles(folder.get())) {
     newest = std::max(newest, file.job);
-    const std::string path = folder + "/" + file.name;
-    if (file.finished || isStale(path)) std::remove(path.c_str());
+    if (file.state == JobState::kFinished || isStale(folder.get(), file.name)) unlinkat(folder.get(), file.name.c_str(), 0);
   }
   return newest;
 }

@@ -1,5 +1,7 @@
 // This user's jobs in the virtual printer's spool folder, as its CUPS backend leaves them: a folder per
-// user id, "<job id>.part" while a job is written, "<job id>.ps" once it is complete.
+// user id, "<job id>.part" while a job is written, "<job id>.ps" once it is complete. Nothing is read,
+// converted, moved or removed there unless both folders pass the checks the backend makes (see
+// linux_printed_jobs.cpp): a folder another user made or may change holds nothing to take.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,15 @@ class PrintedJobsWatch;
 // Puts this user's oldest finished job numbered above `lastEarlierJob` at `path` as a new file of the
 // user (the umask's mode), written under a fresh name beside `path` and renamed over whatever lies
 // there, so nobody ever sees half a job there and nothing there is written through; then removes it
-// from the spool. Finished jobs numbered up to `lastEarlierJob` were submitted before the publish
-// began: they are removed, never taken. A PDF job is put there as PostScript (Ghostscript); one that
-// cannot be turned is removed. False: no job. The folder is listed only when `watch` says it may hold
-// a new job.
+// from the spool. The job is first claimed by a rename, so that of two copies of the program run by
+// this user only one takes it. Finished jobs numbered up to `lastEarlierJob` were submitted before the
+// publish began: they are removed, never taken. A PDF job is put there as PostScript (Ghostscript,
+// writing into a folder made new for it); one that cannot be turned is removed. False: no job. The
+// folder is listed only when `watch` says it may hold a new job.
 bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
                           PrintedJobsWatch& watch);
-// Removes this user's finished jobs, and the partial ones left for longer than any job takes to be
-// written (a job whose backend was killed). Answers the highest job number found, finished or not
+// Removes this user's finished jobs, and the partial or claimed ones left for longer than any job takes
+// to be written or taken (a job whose backend or taker was killed). Answers the highest job number found, finished or not
 // (0: none).
 unsigned long long discardPrintedJobs(const std::string& spoolFolder);
 

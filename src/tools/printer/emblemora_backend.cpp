@@ -20,7 +20,7 @@
 #include <string>
 
 #include "platform/cups/spool_layout.h"
-#include "trusted_folders.h"
+#include "platform/cups/trusted_folders.h"
 
 namespace {
 

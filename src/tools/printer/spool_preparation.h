@@ -7,9 +7,10 @@ namespace emblemora_spool {
 
 // Makes `path` the spool folder: root's, readable by all so each user can reach their own folder,
 // writable by root alone. The path must be normalised and absolute and reach the folder only through
-// folders no other user can change. A folder that is there already is emptied, since anyone may have
-// left jobs or user folders in it; one that holds anything but user folders is not taken for a spool
-// folder and is left as it is. Throws std::runtime_error with the reason when the folder cannot serve.
+// folders no other user can change. A folder that is there already is taken only when it is a spool
+// folder as the installer leaves one (root's, mode 0755, holding only user folders), and is emptied of
+// the jobs and whatever else users left in their folders, however deep; any other folder is left as
+// it is, its rights included. Throws std::runtime_error with the reason when the folder cannot serve.
 void prepareSpoolFolder(const std::string& path);
 
 }  // namespace emblemora_spool

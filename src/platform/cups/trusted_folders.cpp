@@ -1,4 +1,4 @@
-#include "trusted_folders.h"
+#include "platform/cups/trusted_folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
