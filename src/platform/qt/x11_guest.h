@@ -28,6 +28,8 @@ class X11Guest : public QObject {
   WindowId window() const { return guest_; }
   // Takes the window again, as if newly announced: the player may have moved it meanwhile.
   void claimAgain();
+  // Places the guest to fill the host's new area. It is placed once for each change: a player that
+  // then sets a size of its own keeps it, clipped by the host, instead of being fought without end.
   void resize(int width, int height);
 
   // XEmbed: whether the host's window is the active one, and whether the guest has the keyboard.
