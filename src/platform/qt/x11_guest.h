@@ -24,6 +24,8 @@ class X11Guest : public QObject {
 
   // Whether Qt runs on X11, the only place where a guest can be held.
   static bool available();
+  // Whether a number can name an X window: X ids are 32-bit with the top three bits clear.
+  static bool isWindowId(unsigned long long id) { return id != 0 && id <= 0x1FFFFFFFULL; }
 
   WindowId window() const { return guest_; }
   // Takes the window again, as if newly announced: the player may have moved it meanwhile.
