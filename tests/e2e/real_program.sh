@@ -76,7 +76,16 @@ e2e_wait_editor_started() { wait_for 60 e2e_editor_started || fail "the host did
 e2e_start_wm() {
   [ "${1:-none}" = none ] && return 0
   command -v "$1" >/dev/null || fail "no window manager \"$1\" on this machine"
-  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" "$1" >"$E2E_WORK/wm.log" 2>&1 &
+  local command=("$1")
+  if [ "$1" = mutter ]; then
+    # GNOME's window manager in its X11 mode, on a session bus and a runtime folder of its own.
+    export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    eval "$(dbus-launch --sh-syntax)"
+    E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+    command=(mutter --x11 --replace)
+  fi
+  XDG_CONFIG_HOME="$E2E_WORK/wm-config" XDG_CACHE_HOME="$E2E_WORK/wm-cache" "${command[@]}" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for 20 e2e_wm_ready || fail "the window manager $1 did not start: $(cat "$E2E_WORK/wm.log")"
 }

@@ -241,7 +241,10 @@ void QtFlash::handlePlayerLine(const std::string& line) {
   } else if (fields[0] == "Window") {
     bool valid = false;
     const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
-    if (valid && id != 0 && host_ && host_->embedPlayerWindow(id) && window_) {
+    if (valid && !X11Guest::isWindowId(id)) {
+      // Cut to the X id's width it could name another program's window.
+      std::cerr << "emblemora: the movie player announced a window id that names no X window: " << fields[1] << "\n";
+    } else if (valid && host_ && host_->embedPlayerWindow(id) && window_) {
       window_->stackMovies();
       window_->guestsChanged();
       sendSize();

@@ -100,7 +100,6 @@ class GuestEvents : public QAbstractNativeEventFilter {
       case XCB_MAP_NOTIFY: window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window; break;
       case XCB_UNMAP_NOTIFY: window = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window; break;
       case XCB_DESTROY_NOTIFY: window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window; break;
-      case XCB_CONFIGURE_NOTIFY: window = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window; break;
       case XCB_PROPERTY_NOTIFY: window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window; break;
       default: return false;
     }
@@ -270,16 +269,6 @@ void X11Guest::windowEvent(int type, const void* event) {
       state_ = State::Gone;
       patience_.stop();
       return;
-    case XCB_CONFIGURE_NOTIFY: {
-      // The guest fills the host: a player that moves or resizes its window is put back.
-      const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
-      if (state_ == State::Embedded &&
-          (configure->x != 0 || configure->y != 0 || configure->width != std::max(1, width_) ||
-           configure->height != std::max(1, height_))) {
-        placeInHost();
-      }
-      return;
-    }
     case XCB_REPARENT_NOTIFY: {
       const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(event);
       if (reparent->parent != host_ && state_ == State::Embedded) state_ = State::Claiming;

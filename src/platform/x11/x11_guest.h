@@ -24,10 +24,14 @@ class X11Guest : public QObject {
 
   // Whether Qt runs on X11, the only place where a guest can be held.
   static bool available();
+  // Whether a number can name an X window: X ids are 32-bit with the top three bits clear.
+  static bool isWindowId(unsigned long long id) { return id != 0 && id <= 0x1FFFFFFFULL; }
 
   WindowId window() const { return guest_; }
   // Takes the window again, as if newly announced: the player may have moved it meanwhile.
   void claimAgain();
+  // Places the guest to fill the host's new area. It is placed once for each change: a player that
+  // then sets a size of its own keeps it, clipped by the host, instead of being fought without end.
   void resize(int width, int height);
 
   // XEmbed: whether the host's window is the active one, and whether the guest has the keyboard.
