@@ -161,7 +161,7 @@ X11Guest::~X11Guest() {
   const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
   x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &none));
   // Let go during a box of the host: not left waiting for the box's end, which it will not hear of.
-  if (modal_ && state_ == State::Embedded) sendXEmbed(kModalityOff);
+  if (toldModal_) sendXEmbed(kModalityOff);
   if (now.parent == host_) {
     x11Quietly(xcb_unmap_window_checked(x11Connection(), guest_));
     x11Quietly(xcb_reparent_window_checked(x11Connection(), guest_, now.root, 0, 0));
@@ -251,7 +251,7 @@ void X11Guest::placeInHost() {
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
     if (active_) sendXEmbed(kWindowActivate);
     if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
-    if (modal_) sendXEmbed(kModalityOn);
+    tellModality();
   }
   xcb_flush(c);
 }
@@ -317,9 +317,16 @@ void X11Guest::setFocused(bool focused) {
 }
 
 void X11Guest::setModal(bool modal) {
-  if (modal == modal_) return;
   modal_ = modal;
-  if (state_ == State::Embedded) sendXEmbed(modal ? kModalityOn : kModalityOff);
+  tellModality();
+}
+
+// What the guest was last told holds across its embeddings: a window manager that takes the guest
+// while a box is up and gives it back after the box closed must not leave it blocked.
+void X11Guest::tellModality() {
+  if (state_ != State::Embedded || toldModal_ == modal_) return;
+  toldModal_ = modal_;
+  sendXEmbed(modal_ ? kModalityOn : kModalityOff);
 }
 
 void X11Guest::sendKey(bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {

@@ -58,6 +58,7 @@ class X11Guest : public QObject {
   void withdraw();
   void placeInHost();
   void sendXEmbed(long message, long detail = 0, long data1 = 0, long data2 = 0);
+  void tellModality();
 
   WindowId host_, guest_;
   int width_, height_;
@@ -65,6 +66,7 @@ class X11Guest : public QObject {
   int claims_ = 0;  // a window manager and a player that keep taking the window back are not fought forever
   bool claimPending_ = false;
   bool active_ = false, focused_ = false, modal_ = false;
+  bool toldModal_ = false;  // whether the guest was last told MODALITY_ON
   QTimer patience_;  // how long a window manager gets to let go of the window
   std::function<void()> focusRequested_;
 };
