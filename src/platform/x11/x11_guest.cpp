@@ -192,7 +192,11 @@ void X11Guest::claim() {
     state_ = State::Gone;
     return;
   }
-  if (now.parent == host_) {
+  // A manager that took the player's own request to show the window as a top-level may mark it as
+  // its own after it was embedded, and move it inside the host: it is asked to let go as from its
+  // frame. A mark that outlives its manager does not keep the window out once it was asked.
+  const bool counted = now.hasWmState && now.wmState != kWithdrawnState;
+  if (now.parent == host_ && !(counted && state_ == State::Embedded)) {
     placeInHost();
     return;
   }
@@ -200,8 +204,7 @@ void X11Guest::claim() {
   // A window manager holds the window in its frame, or still counts it as its own: it is asked to
   // let go (withdrawn, as a program withdraws its window), and the window is taken once it did. A
   // reparent under its feet would be undone as the manager tidies up its frame.
-  const bool managed = now.parent != now.root || (now.hasWmState && now.wmState != kWithdrawnState);
-  if (managed) {
+  if (now.parent != now.root || counted) {
     if (state_ != State::Withdrawing) withdraw();
     return;
   }
@@ -281,7 +284,8 @@ void X11Guest::windowEvent(int type, const void* event) {
       if (type == XCB_PROPERTY_NOTIFY && static_cast<const xcb_property_notify_event_t*>(event)->atom != atoms().wmState) {
         return;
       }
-      if (state_ != State::Embedded) claimSoon();
+      // A manager's mark on the window is looked at even when it is embedded.
+      if (state_ != State::Embedded || type == XCB_PROPERTY_NOTIFY) claimSoon();
       return;
   }
 }
