@@ -27,6 +27,10 @@ constexpr std::uint32_t kWithdrawnState = 0;
 // not waited for longer than this.
 constexpr int kWithdrawPatienceMs = 2000;
 constexpr int kMostClaims = 20;
+// A compositing manager that showed the window as a top-level of its own a moment before may miss
+// its drawing inside the host, and keep showing the area's old picture (GNOME's mutter does, now and
+// then): the window is drawn again at once and twice more while the manager settles.
+constexpr int kRedrawAfterMs[] = {250, 1000};
 
 xcb_atom_t atom(const char* name) {
   xcb_connection_t* c = x11Connection();
@@ -255,8 +259,17 @@ void X11Guest::placeInHost() {
     if (active_) sendXEmbed(kWindowActivate);
     if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
     tellModality();
+    redraw();
+    for (const int delay : kRedrawAfterMs) QTimer::singleShot(delay, this, [this] { redraw(); });
   }
   xcb_flush(c);
+}
+
+// The server paints the window's background again and the player hears of it as an exposure.
+void X11Guest::redraw() {
+  if (state_ != State::Embedded) return;
+  x11Quietly(xcb_clear_area_checked(x11Connection(), 1, guest_, 0, 0, 0, 0));
+  xcb_flush(x11Connection());
 }
 
 void X11Guest::resize(int width, int height) {
