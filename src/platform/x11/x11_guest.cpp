@@ -27,6 +27,10 @@ constexpr std::uint32_t kWithdrawnState = 0;
 // not waited for longer than this.
 constexpr int kWithdrawPatienceMs = 2000;
 constexpr int kMostClaims = 20;
+// A compositing manager that showed the window as a top-level of its own a moment before may miss
+// its drawing inside the host, and keep showing the area's old picture (GNOME's mutter does, now and
+// then): the window is drawn again at once and twice more while the manager settles.
+constexpr int kRedrawAfterMs[] = {250, 1000};
 
 xcb_atom_t atom(const char* name) {
   xcb_connection_t* c = x11Connection();
@@ -192,7 +196,11 @@ void X11Guest::claim() {
     state_ = State::Gone;
     return;
   }
-  if (now.parent == host_) {
+  // A manager that took the player's own request to show the window as a top-level may mark it as
+  // its own after it was embedded, and move it inside the host: it is asked to let go as from its
+  // frame. A mark that outlives its manager does not keep the window out once it was asked.
+  const bool counted = now.hasWmState && now.wmState != kWithdrawnState;
+  if (now.parent == host_ && !(counted && state_ == State::Embedded)) {
     placeInHost();
     return;
   }
@@ -200,8 +208,7 @@ void X11Guest::claim() {
   // A window manager holds the window in its frame, or still counts it as its own: it is asked to
   // let go (withdrawn, as a program withdraws its window), and the window is taken once it did. A
   // reparent under its feet would be undone as the manager tidies up its frame.
-  const bool managed = now.parent != now.root || (now.hasWmState && now.wmState != kWithdrawnState);
-  if (managed) {
+  if (now.parent != now.root || counted) {
     if (state_ != State::Withdrawing) withdraw();
     return;
   }
@@ -252,8 +259,17 @@ void X11Guest::placeInHost() {
     if (active_) sendXEmbed(kWindowActivate);
     if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
     tellModality();
+    redraw();
+    for (const int delay : kRedrawAfterMs) QTimer::singleShot(delay, this, [this] { redraw(); });
   }
   xcb_flush(c);
+}
+
+// The server paints the window's background again and the player hears of it as an exposure.
+void X11Guest::redraw() {
+  if (state_ != State::Embedded) return;
+  x11Quietly(xcb_clear_area_checked(x11Connection(), 1, guest_, 0, 0, 0, 0));
+  xcb_flush(x11Connection());
 }
 
 void X11Guest::resize(int width, int height) {
@@ -281,7 +297,8 @@ void X11Guest::windowEvent(int type, const void* event) {
       if (type == XCB_PROPERTY_NOTIFY && static_cast<const xcb_property_notify_event_t*>(event)->atom != atoms().wmState) {
         return;
       }
-      if (state_ != State::Embedded) claimSoon();
+      // A manager's mark on the window is looked at even when it is embedded.
+      if (state_ != State::Embedded || type == XCB_PROPERTY_NOTIFY) claimSoon();
       return;
   }
 }

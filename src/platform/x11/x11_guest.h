@@ -57,6 +57,7 @@ class X11Guest : public QObject {
   void takeIn();
   void withdraw();
   void placeInHost();
+  void redraw();
   void sendXEmbed(long message, long detail = 0, long data1 = 0, long data2 = 0);
   void tellModality();
 
