@@ -55,6 +55,8 @@ bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {
 
 QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
     : QObject(window), window_(window), place_(std::move(place)), guest_(std::move(guest)) {
+  takeSoon_.setSingleShot(true);
+  takeSoon_.callOnTimeout(this, &QtGuestKeyboard::take);
   xcb_connection_t* c = x11Connection();
   topLevel_ = static_cast<std::uint32_t>(window_->winId());
   focusWindow_ = xcb_generate_id(c);
@@ -116,12 +118,7 @@ void QtGuestKeyboard::returnToGuest() {
 
 void QtGuestKeyboard::takeSoon() {
   // Once the change under way is over: a closing menu hands the focus back before it has gone.
-  if (takePending_) return;
-  takePending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    takePending_ = false;
-    take();
-  });
+  takeSoon_.start();
 }
 
 void QtGuestKeyboard::take() {

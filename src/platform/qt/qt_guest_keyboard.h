@@ -11,6 +11,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -45,7 +46,7 @@ class QtGuestKeyboard : public QObject, public QAbstractNativeEventFilter {
   std::function<QWidget*()> place_;
   std::function<X11Guest*()> guest_;
   std::uint32_t topLevel_ = 0, focusWindow_ = 0;
-  bool takePending_ = false;
+  QTimer takeSoon_;
 };
 
 }  // namespace platform::qt

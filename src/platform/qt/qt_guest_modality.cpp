@@ -13,6 +13,8 @@ namespace platform::qt {
 
 QtGuestModality::QtGuestModality(QWidget* window, std::function<std::vector<X11Guest*>()> guests)
     : QObject(window), window_(window), guests_(std::move(guests)) {
+  updateSoon_.setSingleShot(true);
+  updateSoon_.callOnTimeout(this, &QtGuestModality::update);
   window_->installEventFilter(this);
   update();
 }
@@ -41,12 +43,7 @@ bool QtGuestModality::eventFilter(QObject* watched, QEvent* event) {
 void QtGuestModality::updateSoon() {
   // Once the change under way is over: a box that closes only to open the next one (a question,
   // then the file box its answer asks for) leaves the window blocked throughout.
-  if (updatePending_) return;
-  updatePending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    updatePending_ = false;
-    update();
-  });
+  updateSoon_.start();
 }
 
 void QtGuestModality::update() {

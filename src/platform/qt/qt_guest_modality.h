@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,7 +39,7 @@ class QtGuestModality : public QObject {
   QWidget* window_;
   std::function<std::vector<X11Guest*>()> guests_;
   std::unique_ptr<X11InputShield> shield_;
-  bool updatePending_ = false;
+  QTimer updateSoon_;
 };
 
 }  // namespace platform::qt

@@ -140,6 +140,8 @@ bool X11Guest::available() { return x11Connection() != nullptr; }
 X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
     : host_(host), guest_(guest), width_(width), height_(height) {
   patience_.setSingleShot(true);
+  claimSoon_.setSingleShot(true);
+  claimSoon_.callOnTimeout(this, &X11Guest::claim);
   patience_.setInterval(kWithdrawPatienceMs);
   connect(&patience_, &QTimer::timeout, this, [this] {
     if (state_ == State::Withdrawing) takeIn();
@@ -181,12 +183,7 @@ void X11Guest::claimAgain() {
 
 void X11Guest::claimSoon() {
   // A window manager's work on the window arrives as a burst of events: one look after the burst.
-  if (claimPending_) return;
-  claimPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    claimPending_ = false;
-    claim();
-  });
+  claimSoon_.start();
 }
 
 void X11Guest::claim() {

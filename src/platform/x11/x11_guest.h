@@ -65,7 +65,7 @@ class X11Guest : public QObject {
   int width_, height_;
   State state_ = State::Claiming;
   int claims_ = 0;  // a window manager and a player that keep taking the window back are not fought forever
-  bool claimPending_ = false;
+  QTimer claimSoon_;  // one look after a burst of events
   bool active_ = false, focused_ = false, modal_ = false;
   bool toldModal_ = false;  // whether the guest was last told MODALITY_ON
   QTimer patience_;  // how long a window manager gets to let go of the window
