@@ -9,6 +9,7 @@
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/image_magick.h"
+#include "platform/program_runs.h"
 #include "publishing/publish_checks.h"
 #include "publishing/publish_types.h"
 
@@ -82,8 +83,11 @@ class frmSaveLogo : public platform::Form {
   void selectOption(const std::string& name);
 
   // Printer publish steps.
+  bool takePublishLock();
   bool prepareToPrint();
   bool checkPrinter();
+  bool printsCanReachVirtualPrinter();
+  bool virtualPrinterIsTheDefault();
   bool askTarget();
   void formNames(const std::string& path);
   void removeStaleEps();
@@ -132,6 +136,7 @@ class frmSaveLogo : public platform::Form {
   std::uint64_t m_lngPrintRun = 0;   // numbers each printing publish, so a report knows its own
   std::uint64_t m_lngEndingRun = 0;  // the run a report is ending (waiting for its print); 0: none
   std::optional<SetAsideTarget> m_previousTarget;  // the file the user agreed to replace
+  std::optional<platform::UserLock> m_publishLock;  // held from the start of a printer publish to its end
 
   // Gives a variable a value for as long as a scope runs, however it is left.
   template <typename T>

@@ -40,7 +40,26 @@ class SetAsideTarget {
   std::optional<platform::SetAsideRecord> record_;  // nothing when nothing stood at the name, or once settled
 };
 
-// The folder of the records of files set aside, in the user's data folder (made unless `create` is false).
+// A file a publish makes only for a moment (the write probe), recorded before it is made, so that the
+// next start removes one that a run ended meanwhile left behind. The record goes with the file.
+class PassingFileRecord {
+ public:
+  // A record that cannot be written leaves the file unrecorded (it is removed at once all the same).
+  explicit PassingFileRecord(const std::string& path);
+  // The record goes once the file is gone; one still there is left to the next start.
+  ~PassingFileRecord();
+  PassingFileRecord(const PassingFileRecord&) = delete;
+  PassingFileRecord& operator=(const PassingFileRecord&) = delete;
+
+ private:
+  std::optional<platform::SetAsideRecord> record_;
+};
+
+// Whether a file name is one the write probe gives ("temp.txt", "temp1.txt", ...).
+bool isProbeName(const std::string& name);
+
+// The folder of the records of files set aside, in the user's data folder, which must be the user's
+// own (made unless `create` is false; "" when missing then). VbError 70 with the reason otherwise.
 std::string setAsideRecordFolder(bool create = true);
 
 }  // namespace emblemora

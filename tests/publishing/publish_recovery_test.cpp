@@ -99,13 +99,14 @@ TEST_F(PublishRecoveryTest, ATargetOfTheLongestNameIsReplacedWhenTheUserAgrees) 
   }
 }
 
-// A file that cannot be set aside (its record cannot be written) is left as it was, and the user is
-// told why the publish stops after their Yes; the editor is not asked to print.
+// A file that cannot be set aside (its record cannot be written: a file stands where the records'
+// folder would be) is left as it was, and the user is told why the publish stops after their Yes;
+// the editor is not asked to print.
 TEST_F(PublishRecoveryTest, ASetAsideThatFailsKeepsTheFileAndTellsTheUser) {
   const std::string target = out("logo.png");
   platform::writeAnsiFile(target, "old");
-  platform::writeAnsiFile(root() + "/not-a-folder", "");
-  ::setenv("XDG_DATA_HOME", (root() + "/not-a-folder").c_str(), 1);
+  platform::createFolders(dataHome() + "/Emblemora");
+  platform::writeAnsiFile(dataHome() + "/Emblemora/set-aside", "");
   bool waited = false;
   publishOver(target, [&](platform::Form&) { waited = true; });
   EXPECT_FALSE(waited);
@@ -152,7 +153,7 @@ TEST_F(PublishRecoveryTest, FilesSetAsideByEndedRunsComeBackAtStart) {
     }
     if (c.standsThereSince) platform::writeAnsiFile(out(c.name), c.standsThereSince);
   }
-  for (const platform::SetAsideRecord& record : platform::setAsideRecords(folder)) {
+  for (const platform::SetAsideRecord& record : platform::setAsideRecords(folder).trusted) {
     for (const Case& c : cases) {
       if (c.asideRemoved && record.target == out(c.name)) platform::deleteFile(record.aside);
     }
@@ -164,7 +165,7 @@ TEST_F(PublishRecoveryTest, FilesSetAsideByEndedRunsComeBackAtStart) {
   EXPECT_EQ(platform::readAnsiFile(out("taken.png")), "a newer file");
   EXPECT_FALSE(platform::fileExists(out("removed.png")));
   EXPECT_FALSE(platform::fileExists(out("running.png"))) << "a running publish keeps its file aside";
-  const std::vector<platform::SetAsideRecord> left = platform::setAsideRecords(folder);
+  const std::vector<platform::SetAsideRecord> left = platform::setAsideRecords(folder).trusted;
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].target, out("running.png"));
   // The old file of the taken name stays beside it, and the log names both.
