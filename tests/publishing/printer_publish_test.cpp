@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "publishing/publish_fixture.h"
@@ -384,6 +385,9 @@ TEST_F(PrinterPublishTest, AnotherCopysRunningPublishIsNotMixedWith) {
   ASSERT_EQ(::pipe(go), 0);
   const pid_t otherCopy = ::fork();
   if (otherCopy == 0) {
+    // The other copy waits for its print until told to end, or until the test has gone.
+    ::close(ready[0]);
+    ::close(go[1]);
     int code = 1;
     try {
       platform().fileDialogs().answer(root() + "/the-other-copys.png");
@@ -399,6 +403,14 @@ TEST_F(PrinterPublishTest, AnotherCopysRunningPublishIsNotMixedWith) {
     ::_exit(code);
   }
   ::close(ready[1]);
+  ::close(go[0]);
+  // However the test ends, the other copy is told to end (its word's pipe closes), and is waited for.
+  std::shared_ptr<void> endOtherCopy(nullptr, [&](void*) {
+    ::close(go[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(otherCopy, &status, 0);
+  });
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other copy waits for its print";
 
