@@ -144,15 +144,20 @@ TEST_F(PublishRecoveryTest, FilesSetAsideByEndedRunsComeBackAtStart) {
   for (const Case& c : cases) {
     platform::writeAnsiFile(out(c.name), std::string("old ") + c.name);
     if (c.endedRun) {
-      // A run that sets the file aside and is killed before it puts it back.
+      // A run that sets the file aside and ends before it puts it back (it never returns into the test).
       const pid_t child = ::fork();
       if (child == 0) {
-        platform::moveAsideRecorded(out(c.name), folder);
-        ::_exit(0);
+        int code = 0;
+        try {
+          platform::moveAsideRecorded(out(c.name), folder);
+        } catch (...) {
+          code = 1;
+        }
+        ::_exit(code);
       }
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {
       platform::moveAsideRecorded(out(c.name), folder);
     }
