@@ -33,6 +33,8 @@ void removeProbe(App& app, const platform::SetAsideRecord& record) {
     logLeftAlone(app, "The record " + record.record + " names " + record.target + ", which is no write probe");
   } else if (trustedFile(record.target, why) && platform::fileLength(record.target) == 0) {
     platform::deleteFile(record.target);
+  } else if (why.empty() && platform::fileExists(record.target)) {
+    logLeftAlone(app, "The write probe " + record.target + " was not removed: it is not empty");
   } else if (!why.empty()) {
     logLeftAlone(app, "The write probe " + record.target + " was not removed: " + why);
   }
