@@ -88,6 +88,7 @@ for megabytes in 200 400 800; do
   check "the other user's large job is accepted" test -n "$held"
   writer=""
   for _ in $(seq 20000); do writer="$(writer_of_other)" && break; done
+  stopped_at=$SECONDS
   [ -n "$writer" ] && as_other kill -STOP "$writer"
   if [ -n "$writer" ] && ! landed "$other_uid" "$held" && grep -q '^State:.*stopped' "/proc/$writer/status" 2>/dev/null; then
     stalled="$held"
@@ -97,10 +98,9 @@ for megabytes in 200 400 800; do
 done
 rm -f "$big"
 check "the other user's job was stopped while it was written" test -n "$stalled"
-started=$SECONDS
 after_stall="$(lp -d Emblemora "$work/page.ps" | job_of)"
 check "root's job lands after the stalled one" wait_for $((stall + 60)) landed 0 "$after_stall"
-check "not before the stall's while" test $((SECONDS - started)) -ge $((stall - 1))
+check "not before the stall's while" test $((SECONDS - stopped_at)) -ge $((stall - 1))
 check "the stalled job ends" wait_for 60 ended "$stalled"
 check "it leaves nothing in its user's folder" test ! -e "$spool/$other_uid/$stalled.part" -a ! -e "$spool/$other_uid/$stalled.ps"
 check "its stopped part is gone" bash -c "! kill -0 $writer 2>/dev/null"
