@@ -165,8 +165,68 @@ int childsCode(pid_t child, int folder, const std::string& jobId) {
   return refuse(kBackendCancel, "the job's writing was ended by a signal");
 }
 
-// Feeds the job from `input` to the user's part and watches it (see the top of the file). CUPS stops
-// the backend of a cancelled job with SIGTERM: the job then leaves no partial file either.
+// A job the root part feeds to the user's part that writes it.
+struct WatchedJob {
+  pid_t child;     // the user's part
+  int folder;      // the user's folder
+  std::string id;
+  int input;       // the job's data
+  int signals;     // SIGTERM, which CUPS sends when the job is cancelled
+  int childEnd;    // readable once the user's part has ended
+  Fd feed;         // to the user's part; never waits
+};
+
+// Feeds the job and watches the user's part (see the top of the file): the job's code.
+int feedAndWatch(WatchedJob& job) {
+  const auto limit = stallLimit();
+  auto lastProgress = std::chrono::steady_clock::now();
+  char buffer[65536];
+  std::size_t pending = 0, sent = 0;
+  bool inputDone = false;
+  for (;;) {
+    pollfd fds[3] = {{job.signals, POLLIN, 0}, {job.childEnd, POLLIN, 0}, {-1, 0, 0}};
+    if (pending > sent) {
+      fds[2] = {job.feed.get(), POLLOUT, 0};
+    } else if (!inputDone) {
+      fds[2] = {job.input, POLLIN, 0};
+    }
+    // Only the user's part is timed: waiting for the job's own data is no stall.
+    int timeout = -1;
+    if (pending > sent || inputDone) {
+      const auto left = limit - (std::chrono::steady_clock::now() - lastProgress);
+      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+    const int ready = poll(fds, 3, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return endUserPart(job.child, job.folder, job.id, systemError("cannot watch the job"));
+    if (ready == 0) {
+      return endUserPart(job.child, job.folder, job.id,
+                         "the job's writing took nothing for " + std::to_string(limit.count()) + " s; it is cancelled");
+    }
+    if (fds[0].revents) return endUserPart(job.child, job.folder, job.id, "the job was cancelled");
+    if (fds[1].revents) return childsCode(job.child, job.folder, job.id);
+    if (fds[2].revents && fds[2].fd == job.input) {
+      const ssize_t got = read(job.input, buffer, sizeof buffer);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got < 0) return endUserPart(job.child, job.folder, job.id, systemError("cannot read the job"));
+      if (got == 0) {
+        inputDone = true;
+        job.feed.reset(-1);  // the user's part reads the end of the job
+        lastProgress = std::chrono::steady_clock::now();
+      }
+      pending = static_cast<std::size_t>(got), sent = 0;
+    } else if (fds[2].revents) {
+      // A part that has gone leaves the write failing: its end is read from childEnd.
+      const ssize_t put = write(job.feed.get(), buffer + sent, pending - sent);
+      if (put <= 0) continue;
+      sent += static_cast<std::size_t>(put);
+      lastProgress = std::chrono::steady_clock::now();
+    }
+  }
+}
+
+// Starts the user's part and feeds it the job from `input`, watching it. CUPS stops the backend of a
+// cancelled job with SIGTERM: the job then leaves no partial file either.
 int writeWatched(const passwd& user, int folder, const std::string& jobId, int input) {
   sigset_t watched;
   sigemptyset(&watched);
@@ -185,56 +245,11 @@ int writeWatched(const passwd& user, int folder, const std::string& jobId, int i
     runUserPart(user, rootPart, folder, jobId, feed[0]);
   }
   close(feed[0]);
-  // A write never waits: the watch goes on while the user's part takes nothing.
   fcntl(feed[1], F_SETFL, fcntl(feed[1], F_GETFL) | O_NONBLOCK);
   Fd childEnd(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
   if (!childEnd.ok()) return endUserPart(child, folder, jobId, systemError("cannot watch the job"));
-
-  const auto limit = stallLimit();
-  auto lastProgress = std::chrono::steady_clock::now();
-  char buffer[65536];
-  std::size_t pending = 0, sent = 0;
-  bool inputDone = false;
-  for (;;) {
-    pollfd fds[3] = {{signals.get(), POLLIN, 0}, {childEnd.get(), POLLIN, 0}, {-1, 0, 0}};
-    if (pending > sent) {
-      fds[2] = {feedOut.get(), POLLOUT, 0};
-    } else if (!inputDone) {
-      fds[2] = {input, POLLIN, 0};
-    }
-    // Only the user's part is timed: waiting for the job's own data is no stall.
-    int timeout = -1;
-    if (pending > sent || inputDone) {
-      const auto left = limit - (std::chrono::steady_clock::now() - lastProgress);
-      timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-    }
-    const int ready = poll(fds, 3, timeout);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return endUserPart(child, folder, jobId, systemError("cannot watch the job"));
-    if (ready == 0) {
-      return endUserPart(child, folder, jobId,
-                         "the job's writing took nothing for " + std::to_string(limit.count()) + " s; it is cancelled");
-    }
-    if (fds[0].revents) return endUserPart(child, folder, jobId, "the job was cancelled");
-    if (fds[1].revents) return childsCode(child, folder, jobId);
-    if (fds[2].revents && fds[2].fd == input) {
-      const ssize_t got = read(input, buffer, sizeof buffer);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got < 0) return endUserPart(child, folder, jobId, systemError("cannot read the job"));
-      if (got == 0) {
-        inputDone = true;
-        feedOut.reset(-1);  // the user's part reads the end of the job
-        lastProgress = std::chrono::steady_clock::now();
-      }
-      pending = static_cast<std::size_t>(got), sent = 0;
-    } else if (fds[2].revents) {
-      const ssize_t put = write(feedOut.get(), buffer + sent, pending - sent);
-      if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (put < 0) continue;  // the user's part has gone: its end is read from childEnd
-      sent += static_cast<std::size_t>(put);
-      lastProgress = std::chrono::steady_clock::now();
-    }
-  }
+  WatchedJob job{child, folder, jobId, input, signals.get(), childEnd.get(), Fd(feedOut.release())};
+  return feedAndWatch(job);
 }
 
 }  // namespace
