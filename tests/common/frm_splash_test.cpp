@@ -129,7 +129,7 @@ TEST_F(SplashTest, StartPutsBackTheOldBytesOfASaveCutShortAndLogsIt) {
   const std::string logo = root() + "/logo.kvp";
   const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
   platform::writeAnsiFile(logo, old);
-  test::saveCutShort(logo);
+  ASSERT_TRUE(test::saveCutShort(logo));
   ASSERT_NE(platform::readAnsiFile(logo), old);
 
   splash().show();

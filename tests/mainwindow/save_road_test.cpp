@@ -13,6 +13,7 @@
 #include "platform/ansi_text.h"
 #include "support/cut_short_save.h"
 #include "support/data_home.h"
+#include "support/hostile_xml.h"
 #include "support/plain_user.h"
 
 namespace {
@@ -218,8 +219,9 @@ TEST_F(SaveRoadTest, NoToReplacingTheChosenFileDropsTheActionsThatWaitedForIt) {
   }
 }
 
-// A failed write leaves the old file, the recent list, the saving window and the flags alone.
-TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
+// A failed write leaves the old file, the recent list, the saving window and the flags alone, and
+// the user is told the save failed.
+TEST_F(SaveRoadTest, FailedSaveChangesNothingAndTheUserIsTold) {
   struct Case {
     const char* name;
     std::string path;
@@ -241,6 +243,8 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
       {"an attribute written twice", existing, "<logo x=\"1\" x=\"2\"/>"},
       {"two hyphens inside a comment", existing, "<logo><!-- a -- b --></logo>"},
       {"a CDATA section and no root element", existing, "<![CDATA[<logo/>]]>"},
+      {"a declared entity", existing, "<!DOCTYPE logo [<!ENTITY co \"Co\">]><logo>&co;</logo>"},
+      {"a chain of 100 000 entities", existing, test::entityChain(100000)},
   };
   if (::geteuid() != 0) cases.push_back({"no permission", locked, "<logo/>"});
 
@@ -258,6 +262,7 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     fire("show new");  // a save with a waiting new project
     editor().calls.clear();
     const std::string logBefore = errorLog();
+    ui().messageBoxes.clear();
 
     fire("show save", reply(c.path, c.xml));
 
@@ -272,6 +277,8 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     EXPECT_TRUE(main().DataToSave);
     EXPECT_TRUE(sent().empty()) << "the new project still waits for a save";
     EXPECT_NE(errorLog().substr(logBefore.size()).find("Form : frmMain\\SaveIt"), std::string::npos);
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved.", 0), 0u) << ui().messageBoxes[0].text;
     if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0755);
   }
 }
@@ -290,13 +297,13 @@ TEST_F(SaveRoadTest, TheEditorsTextIsWrittenAsItStandsInTheEncodingItDeclares) {
   EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
 }
 
-// What the editor sent is what the project holds: entities declared in the project's own DOCTYPE,
-// character references such as a carriage return, and line ends stay as the editor wrote them.
-TEST_F(SaveRoadTest, EntitiesReferencesAndLineEndsStayAsTheEditorWroteThem) {
-  const std::string path = project("entities.kvp");
+// What the editor sent is what the project holds: its DOCTYPE, character references such as a
+// carriage return, and line ends stay as the editor wrote them.
+TEST_F(SaveRoadTest, ReferencesAndLineEndsStayAsTheEditorWroteThem) {
+  const std::string path = project("references.kvp");
   const std::string xml =
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo [<!ENTITY co \"Emblem &amp; Co\">]>\r\n"
-      "<logo name=\"a&#13;b\"><text>&co;&#13;&#10;&amp;co;\r\nline</text></logo>";
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo>\r\n"
+      "<logo name=\"a&#13;b\"><text>&#13;&#10;&amp;co;\r\nline</text></logo>";
   fire("show save", reply(path, xml));
   EXPECT_EQ(platform::readAnsiFile(path), xml);
   EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
@@ -423,7 +430,7 @@ TEST_F(SaveRoadTest, OpeningAProjectWhoseSaveWasCutShortPutsItsOldBytesBack) {
   for (const bool commandLine : {false, true}) {
     SCOPED_TRACE(commandLine ? "command line" : "Open dialog");
     platform::writeAnsiFile(path, old);
-    test::saveCutShort(path);
+    ASSERT_TRUE(test::saveCutShort(path));
     ASSERT_NE(platform::readAnsiFile(path), old);
     const std::size_t logBefore = errorLog().size();
     editor().calls.clear();
