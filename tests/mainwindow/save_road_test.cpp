@@ -448,6 +448,33 @@ TEST_F(SaveRoadTest, OpeningAProjectWhoseSaveWasCutShortPutsItsOldBytesBack) {
   }
 }
 
+// The editor's answer to a save, too long for the player's line, never arrives whole: the save fails
+// as any other does, the user is told, and nothing that waited for the save runs. Another request
+// dropped so is only logged.
+TEST_F(SaveRoadTest, AnAnswerTooLongForThePlayersLineIsAFailedSaveTheUserIsToldOf) {
+  const std::string path = project("huge.kvp");
+  platform::writeAnsiFile(path, "OLD CONTENT");
+  dirtyProject(path);
+  answerYNC("cmdYes");
+  answerAlert();
+  fire("show new");  // a save with a waiting new project
+  editor().calls.clear();
+  ui().messageBoxes.clear();
+
+  editor().fireOversize("show save");
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved.", 0), 0u) << ui().messageBoxes[0].text;
+  EXPECT_NE(errorLog().find("\"show save\" request was longer than the program takes"), std::string::npos) << errorLog();
+  EXPECT_EQ(platform::readAnsiFile(path), "OLD CONTENT");
+  EXPECT_TRUE(savingShown());
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_TRUE(sent().empty()) << "the new project still waits for a save";
+
+  editor().fireOversize("add keyword");
+  EXPECT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_NE(errorLog().find("\"add keyword\" request was longer"), std::string::npos);
+}
+
 TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {
   main().DataToSave = true;
   EXPECT_FALSE(main().SaveIt(project("x.kvp")));
