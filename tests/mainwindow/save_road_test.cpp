@@ -475,6 +475,74 @@ TEST_F(SaveRoadTest, AnAnswerTooLongForThePlayersLineIsAFailedSaveTheUserIsToldO
   EXPECT_NE(errorLog().find("\"add keyword\" request was longer"), std::string::npos);
 }
 
+// Opening a project the user changed after a save of it was cut short keeps it, and tells the user
+// where the old bytes are, once. What another user planted under a copy's name beside it is left
+// alone, logged, and the open goes on.
+TEST_F(SaveRoadTest, OpeningAProjectChangedSinceACutShortSaveKeepsItAndTellsWhereTheOldBytesAre) {
+  test::PrivateDataHome dataHome;
+  ::setenv("XDG_DATA_HOME", "/proc/no-data-folder", 1);  // the copies lie beside their files
+  const std::string path = project("changed.kvp"), planted = project("planted.kvp");
+  const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
+  for (const std::string& file : {path, planted}) {
+    platform::writeAnsiFile(file, old);
+    ASSERT_TRUE(test::saveCutShort(file));
+  }
+  std::ofstream(path, std::ios::trunc) << "<logo>the user's own later work</logo>";  // written in place
+  for (const std::string& name : platform::listFiles(root())) {
+    if (name.find("planted.kvp.old") == std::string::npos) continue;
+    platform::deleteFile(root() + "/" + name);
+    ASSERT_EQ(::mkfifo((root() + "/" + name).c_str(), 0600), 0);  // a pipe where the copy was
+  }
+  ui().messageBoxes.clear();
+
+  platform().fileDialogs().answer(path);
+  fire("show open");
+  EXPECT_EQ(sent(), (Sent{{"result open", path + sep() + "null"}}));
+  EXPECT_EQ(platform::readAnsiFile(path), "<logo>the user's own later work</logo>");
+  const std::string kept = root() + "/changed (before an unfinished save).kvp";
+  EXPECT_EQ(platform::readAnsiFile(kept), old);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_NE(ui().messageBoxes[0].text.find("What it held before that save is kept in " + kept), std::string::npos);
+
+  platform().fileDialogs().answer(path);
+  fire("show open");
+  EXPECT_EQ(ui().messageBoxes.size(), 1u) << "told once";
+
+  const std::string half = platform::readAnsiFile(planted);
+  editor().calls.clear();
+  platform().fileDialogs().answer(planted);
+  fire("show open");
+  EXPECT_EQ(sent(), (Sent{{"result open", planted + sep() + "null"}}));
+  EXPECT_EQ(platform::readAnsiFile(planted), half) << "put back from a pipe";
+  EXPECT_NE(errorLog().find("Left alone, not a copy of the user's own save: " + root() + "/.emblemora-"), std::string::npos)
+      << errorLog();
+}
+
+// A save through a link another user planted in a shared sticky folder fails as any failed save does:
+// the user is told why, and the link and the file it names stay as they were.
+TEST_F(SaveRoadTest, ASaveThroughALinkAnotherUserPlantedFailsAndTellsTheUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root (as in CI)";
+  const std::string shared = root() + "/shared", secret = root() + "/secret";
+  platform::createFolders(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  platform::writeAnsiFile(secret, "the secret");
+  const std::string path = shared + "/logo.kvp";
+  ASSERT_EQ(::symlink(secret.c_str(), path.c_str()), 0);
+  ASSERT_EQ(::lchown(path.c_str(), test::kNobody, test::kNobody), 0);
+  dirtyProject(path);
+  ui().messageBoxes.clear();
+
+  EXPECT_FALSE(main().SaveIt(reply(path, "<logo>the project</logo>")));
+  EXPECT_EQ(platform::readAnsiFile(secret), "the secret");
+  char target[256] = {};
+  EXPECT_EQ(std::string(target, ::readlink(path.c_str(), target, sizeof target)), secret);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved. The link " + path, 0), 0u)
+      << ui().messageBoxes[0].text;
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
+}
+
 TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {
   main().DataToSave = true;
   EXPECT_FALSE(main().SaveIt(project("x.kvp")));
