@@ -179,12 +179,14 @@ void CopyRecovery::settle(const std::string& copyPath, const std::string& folder
   const std::string target = wanted_.any ? heading->path : wanted_.path;
   if (wanted_.any && !target.starts_with('/')) return;  // named from a start folder of its own: the open finds it
 
-  Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  // Whatever lies at the name now is looked at before it is opened: a device or pipe is not the file.
   struct stat info {};
-  const bool there = file.fd >= 0 && ::fstat(file.fd, &info) == 0;
-  if (!there && errno != ENOENT && errno != ELOOP && errno != ENOTDIR) return refuse(copyPath, "its file cannot be written");
-  const bool same = there && S_ISREG(info.st_mode) && info.st_dev == heading->device &&
-                    info.st_ino == heading->inode && birthOf(file.fd) == heading->birth;
+  const bool plain = ::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  Descriptor file{plain ? ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1};
+  if (plain && file.fd < 0 && errno != ENOENT && errno != ELOOP) return refuse(copyPath, "its file cannot be written");
+  const bool same = file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    info.st_dev == heading->device && info.st_ino == heading->inode &&
+                    birthOf(file.fd) == heading->birth;
   // Another copy of the program writing it now: what it holds is settled once that write is done.
   if (same && ::flock(file.fd, LOCK_EX | LOCK_NB) != 0) return;
   const Content content = same ? judge({file.fd, copy->fd, info.st_size, *heading}) : Content::kOther;

@@ -123,6 +123,14 @@ TEST(UnfinishedSaves, TheOldBytesGoBackAtTheNextStartOrOpen) {
   EXPECT_EQ(restoredBy(recoverUnfinishedSave(logo)), std::vector<std::string>{logo});
   EXPECT_EQ(readAnsiFile(logo), kOld);
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"logo.kvp", "other-name.kvp"}));
+
+  // Opened through a link in another folder: the copy is looked for where the file really lies.
+  test::TempFolder links;
+  fs::create_symlink(logo, links.path("link.kvp"));
+  ASSERT_TRUE(test::saveCutShort(logo));
+  EXPECT_EQ(restoredBy(recoverUnfinishedSave(links.path("link.kvp"))), std::vector<std::string>{logo});
+  EXPECT_EQ(readAnsiFile(logo), kOld);
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"logo.kvp", "other-name.kvp"}));
 }
 
 // A copy goes back only over the half-written file it was made for: the first new bytes over the old
