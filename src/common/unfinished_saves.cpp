@@ -19,7 +19,9 @@ void tell(App& app, const platform::UnfinishedSaves& found) {
     log(app, "The save of " + file + " was cut short; its previous content was put back");
   }
   for (const auto& [file, keptAt] : found.keptAside) {
-    const std::string text = "The save of " + file + " was cut short, and the file has changed since (or is gone): it is left as it is. What it held before that save is kept in " + keptAt;
+    const std::string text = "The save of " + file +
+                             " was cut short, and the file has changed since (or is gone): it is left as it is. "
+                             "What it held before that save is kept in " + keptAt;
     log(app, text);
     app.ui().msgBox(text, platform::vbOKOnly | platform::vbExclamation, "Emblemora");
   }

@@ -114,16 +114,17 @@ bool frmMain::SaveIt(const std::string& reply) {
 }
 
 void frmMain::onOversizeRequest(const std::string& command) {
-  const platform::VbError error(platform::vbOutOfMemory, "The editor's \"" + command +
-                                                             "\" request was longer than the program takes; it was dropped");
+  const platform::VbError error(
+      platform::vbOutOfMemory,
+      "The editor's \"" + command + "\" request was longer than the program takes; it was dropped");
   WriteErrorLog(app_, error, "frmMain\\skwFlash");
   if (platform::sameIgnoringCase(command, "show save")) tellSaveFailed(error);
 }
 
 // Nothing was written, and the saving window stays up: the user learns why the save does not end.
 void frmMain::tellSaveFailed(const platform::VbError& error) {
-  app_.ui().msgBox("The project could not be saved. " + error.description(), platform::vbOKOnly | platform::vbExclamation,
-                   "Emblemora");
+  app_.ui().msgBox("The project could not be saved. " + error.description(),
+                   platform::vbOKOnly | platform::vbExclamation, "Emblemora");
 }
 
 void frmMain::runWaitingActions() {

@@ -66,9 +66,10 @@ void putNewFileInPlace(Twin& twin, const std::string& target, const std::string&
   syncFolder(folder);
 }
 
-// The file keeps itself (its owner, group, other names) and takes the twin's bytes. Its old bytes
-// are kept in a copy on disk first, and dropped once the new ones are: a crash leaves the old or the
-// new bytes in the file, or a complete copy of the old ones that the next start or open puts back.
+// The file keeps itself (its owner, group, other names) and takes the twin's bytes. Its old bytes,
+// and the new ones, are kept in a copy on disk first, and dropped once the new ones are: a crash
+// leaves the old or the new bytes in the file, or a complete copy from which the next start or open
+// puts the old ones back while the file holds what the write left.
 void replaceContent(const std::string& target, const struct stat& existing, const std::string& folder, int twin) {
   Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) failWith(errno);

@@ -50,7 +50,8 @@ void refusePlanted(const std::string& link, const std::string& folder, const str
   if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) failWith(errno);
   const bool othersMayWrite = (folderInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0;
   if (othersMayWrite && linkInfo.st_uid != folderInfo.st_uid) {
-    throw VbError(vbPermissionDenied, "The link " + link + " is another user's, in a folder others may write in: it is not followed");
+    throw VbError(vbPermissionDenied,
+                  "The link " + link + " is another user's, in a folder others may write in: it is not followed");
   }
 }
 

@@ -33,7 +33,8 @@ std::string firstLine(const std::string& path) {
 std::string idDigits(const std::string& text) {
   std::string digits;
   for (const char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c))) digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const unsigned char letter = static_cast<unsigned char>(c);
+    if (std::isxdigit(letter)) digits += static_cast<char>(std::tolower(letter));
   }
   return digits.size() == kIdDigits ? digits : std::string(kIdDigits, '0');
 }

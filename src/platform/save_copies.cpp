@@ -22,7 +22,7 @@ constexpr std::string_view kPrefix = ".emblemora-";
 constexpr std::string_view kHeading = "Emblemora old and new bytes\n";
 constexpr std::string_view kEarlierHeading = "Emblemora old bytes\n";  // old bytes alone
 constexpr std::size_t kNameShown = 100;  // bytes of the file's name a copy's name repeats
-constexpr std::size_t kIdDigits = 32;
+constexpr std::size_t kIdDigits = 32;  // a run's first field, the machine id
 
 // The next field of a name, up to its "-" (taken) or its end.
 std::string_view takeField(std::string_view& rest) {
@@ -32,11 +32,9 @@ std::string_view takeField(std::string_view& rest) {
   return field;
 }
 
-bool allOf(std::string_view text, std::string_view characters, std::size_t maxSize) {
-  return !text.empty() && text.size() <= maxSize && text.find_first_not_of(characters) == std::string_view::npos;
+bool isNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
-bool isNumber(std::string_view text) { return allOf(text, "0123456789", 19); }
-bool isId(std::string_view text) { return text.size() == kIdDigits && allOf(text, "0123456789abcdef", kIdDigits); }
 
 std::string_view kindOf(std::string_view name) {
   for (std::string_view kind : {kTwinSuffix, kUnfinishedSuffix, kKeptSuffix}) {
@@ -45,15 +43,10 @@ std::string_view kindOf(std::string_view name) {
   return {};
 }
 
-// "<machine>-<boot>-<namespace>-<pid>-<start>-<n>" and what follows: this version's names.
-std::optional<SaveFileName> parseRunName(std::string_view rest, std::string_view kind) {
-  const std::string_view machine = takeField(rest), boot = takeField(rest), space = takeField(rest),
-                         pid = takeField(rest), start = takeField(rest);
-  if (!isId(machine) || !isId(boot) || !isNumber(space) || !isNumber(pid) || (!start.empty() && !isNumber(start))) {
-    return std::nullopt;
-  }
-  const std::string run = std::string(machine) + "-" + std::string(boot) + "-" + std::string(space) + "-" +
-                          std::string(pid) + "-" + std::string(start);
+// "<run>-<n>" and what follows, the run's five fields as thisRun names it: this version's names.
+SaveFileName parseRunName(std::string_view rest, std::string_view kind) {
+  std::string run(takeField(rest));
+  for (int field = 1; field < 5; ++field) run += "-" + std::string(takeField(rest));
   return SaveFileName{.kind = kind, .makerGone = runIsGone(run)};
 }
 
@@ -66,7 +59,8 @@ std::optional<SaveFileName> parseEarlierName(std::string_view rest, std::string_
   const bool hasStart = digits != std::string_view::npos && rest[digits] == '-';
   // The oldest copies of old bytes carry no heading: they are the user's, left alone.
   if (kind != kTwinSuffix && !hasStart) return std::nullopt;
-  return SaveFileName{.kind = kind, .makerGone = earlierRunIsGone(std::string(pid), hasStart ? std::string(second) : "")};
+  const std::string start = hasStart ? std::string(second) : "";
+  return SaveFileName{.kind = kind, .makerGone = earlierRunIsGone(std::string(pid), start)};
 }
 
 std::atomic<unsigned> nextSaveFile{0};
@@ -158,8 +152,9 @@ std::optional<CopyHeading> readCopyHeading(int fd, off_t size) {
   } else {
     heading.newLength = newLength;
   }
-  if (heading.oldLength < 0 || newLength < 0 || heading.bytesAt + heading.oldLength + newLength != size) return std::nullopt;
-  return heading;
+  const bool complete =
+      heading.oldLength >= 0 && newLength >= 0 && heading.bytesAt + heading.oldLength + newLength == size;
+  return complete ? std::optional<CopyHeading>(std::move(heading)) : std::nullopt;
 }
 
 }  // namespace platform

@@ -175,7 +175,9 @@ void CopyRecovery::settle(const std::string& copyPath, const std::string& folder
   if (!wanted_.any && (heading->device != wanted_.device || heading->inode != wanted_.inode)) return;
   // Beside the file it names, or in the user's own data folder: a copy elsewhere names a file that is
   // none of its folder's business.
-  if (!inDataFolder_ && !sameFolder(parentFolder(heading->path), folder)) return refuse(copyPath, "names a file elsewhere");
+  if (!inDataFolder_ && !sameFolder(parentFolder(heading->path), folder)) {
+    return refuse(copyPath, "names a file elsewhere");
+  }
   const std::string target = wanted_.any ? heading->path : wanted_.path;
   if (wanted_.any && !target.starts_with('/')) return;  // named from a start folder of its own: the open finds it
 
@@ -225,7 +227,8 @@ void sweep(const std::string& folder, const Wanted& wanted, Recovery mode, bool 
     }
     struct stat info {};
     // Only what the user's own saves left: another user's file under such a name stays theirs.
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) ::unlink(path.c_str());
+    const bool ours = ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+    if (ours) ::unlink(path.c_str());
   }
 }
 

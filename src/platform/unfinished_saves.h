@@ -56,7 +56,8 @@ class KeptOldBytes {
   // `newBytes` holds from its start, into the data folder, or into `besideFolder` when the data folder
   // cannot take them (none, full), puts the copy on disk and only then marks it complete. Throws when
   // neither folder takes it; the file is then untouched.
-  KeptOldBytes(int file, const std::string& path, const struct stat& info, int newBytes, const std::string& besideFolder);
+  KeptOldBytes(int file, const std::string& path, const struct stat& info, int newBytes,
+               const std::string& besideFolder);
   KeptOldBytes(const KeptOldBytes&) = delete;
   KeptOldBytes& operator=(const KeptOldBytes&) = delete;
 

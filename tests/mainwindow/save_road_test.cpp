@@ -464,7 +464,8 @@ TEST_F(SaveRoadTest, AnAnswerTooLongForThePlayersLineIsAFailedSaveTheUserIsToldO
   editor().fireOversize("show save");
   ASSERT_EQ(ui().messageBoxes.size(), 1u);
   EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved.", 0), 0u) << ui().messageBoxes[0].text;
-  EXPECT_NE(errorLog().find("\"show save\" request was longer than the program takes"), std::string::npos) << errorLog();
+  EXPECT_NE(errorLog().find("\"show save\" request was longer than the program takes"), std::string::npos)
+      << errorLog();
   EXPECT_EQ(platform::readAnsiFile(path), "OLD CONTENT");
   EXPECT_TRUE(savingShown());
   EXPECT_TRUE(main().DataToSave);
@@ -514,8 +515,8 @@ TEST_F(SaveRoadTest, OpeningAProjectChangedSinceACutShortSaveKeepsItAndTellsWher
   fire("show open");
   EXPECT_EQ(sent(), (Sent{{"result open", planted + sep() + "null"}}));
   EXPECT_EQ(platform::readAnsiFile(planted), half) << "put back from a pipe";
-  EXPECT_NE(errorLog().find("Left alone, not a copy of the user's own save: " + root() + "/.emblemora-"), std::string::npos)
-      << errorLog();
+  const std::string leftAlone = "Left alone, not a copy of the user's own save: " + root() + "/.emblemora-";
+  EXPECT_NE(errorLog().find(leftAlone), std::string::npos) << errorLog();
 }
 
 // A save through a link another user planted in a shared sticky folder fails as any failed save does:

@@ -441,7 +441,8 @@ TEST(FileReplace, ALinkAnotherUserPlantedWhereOthersMayWriteIsNotFollowed) {
       {"a link to a secret in a sticky folder", replace, shared + "/logo.kvp", false, secret, true},
       {"the same, copied onto", copy, shared + "/logo.kvp", false, secret, true},
       {"a link to a folder on the way", replace, shared + "/folder/secret", false, secret, true},
-      {"a new file below a link to a folder", fresh, shared + "/folder/new.eps", false, dir.path("private/new.eps"), true},
+      {"a new file below a link to a folder", fresh, shared + "/folder/new.eps", false, dir.path("private/new.eps"),
+       true},
       {"a team member's link in a team folder", replace, team + "/logo.kvp", false, secret, true},
       {"a plain user against another's link", replace, shared + "/daemons.kvp", true, nobodys, true},
       {"the user's own link", replace, shared + "/mine.kvp", false, dir.path("private/mine.kvp"), false},
@@ -484,7 +485,7 @@ TEST(FileReplace, TwoProgramsWritingOneHardLinkedFileInPlaceNeverMixIt) {
   writeFileAtomically(logo, "<logo/>");
   fs::create_hard_link(logo, dir.path("second-name.kvp"));
   constexpr int kSaves = 20;
-  // A save of `mark`: one letter over a length of its own.
+  // Each save is one letter over a length of its own.
   auto whole = [](const std::string& text) {
     return !text.empty() && text.find_first_not_of(text[0]) == std::string::npos &&
            (text[0] == 'a' || text[0] == 'b');
@@ -492,9 +493,8 @@ TEST(FileReplace, TwoProgramsWritingOneHardLinkedFileInPlaceNeverMixIt) {
   auto saveMany = [&](char mark) {
     int mixed = 0;
     for (int save = 0; save < kSaves; ++save) {
-      if (errorNumberOf([&] { writeFileAtomically(logo, std::string((mark == 'a' ? 700 : 900) * 1024 + save, mark)); }) != 0) {
-        return 100;
-      }
+      const std::string saved((mark == 'a' ? 700 : 900) * 1024 + save, mark);
+      if (errorNumberOf([&] { writeFileAtomically(logo, saved); }) != 0) return 100;
       const int fd = ::open(logo.c_str(), O_RDONLY);
       ::flock(fd, LOCK_SH);  // as a write holds it, no write is under way while it is held
       std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');

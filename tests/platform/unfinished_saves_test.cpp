@@ -75,7 +75,9 @@ std::string bytesOf(const std::string& path) {
 }
 
 // Writes over the file in place, as `cp` does: same file, other bytes.
-void overwriteInPlace(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+void overwriteInPlace(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 std::vector<std::string> restoredBy(const UnfinishedSaves& found) { return found.restored; }
 bool nothingFound(const UnfinishedSaves& found) {
@@ -178,7 +180,9 @@ TEST(UnfinishedSaves, ACopyIsPutBackOnlyOverTheHalfWrittenFileItWasMadeFor) {
 
       const UnfinishedSaves found = byOpen ? recoverUnfinishedSave(logo) : recoverUnfinishedSaves();
       EXPECT_EQ(bytesOf(logo), c.holds.empty() ? kOld : c.holds);
-      EXPECT_EQ(found.restored, c.outcome == Case::kPutBack ? std::vector<std::string>{logo} : std::vector<std::string>{});
+      const std::vector<std::string> restored = c.outcome == Case::kPutBack ? std::vector<std::string>{logo}
+                                                                            : std::vector<std::string>{};
+      EXPECT_EQ(found.restored, restored);
       EXPECT_TRUE(found.refused.empty());
       if (c.outcome == Case::kKeptAside) {
         ASSERT_EQ(found.keptAside.size(), 1u);
@@ -264,8 +268,9 @@ TEST(UnfinishedSaves, CopiesThatAreNotTheUsersOwnAreLeftAloneAndReported) {
        }},
       {"a copy with another name", false,
        [](const std::string& copy, const std::string& aside) { fs::create_hard_link(copy, aside); }},
-      {"another user's copy", true,
-       [](const std::string& copy, const std::string&) { ASSERT_EQ(::chown(copy.c_str(), test::kNobody, test::kNobody), 0); }},
+      {"another user's copy", true, [](const std::string& copy, const std::string&) {
+         ASSERT_EQ(::chown(copy.c_str(), test::kNobody, test::kNobody), 0);
+       }},
       {"a copy others may write", false,
        [](const std::string& copy, const std::string&) { ASSERT_EQ(::chmod(copy.c_str(), 0660), 0); }},
   };
@@ -294,8 +299,9 @@ TEST(UnfinishedSaves, CopiesThatAreNotTheUsersOwnAreLeftAloneAndReported) {
     ASSERT_EQ(found.refused.size(), 1u);
     EXPECT_EQ(found.refused[0].rfind(copy + ": ", 0), 0u) << found.refused[0];
     EXPECT_EQ(bytesOf(logo), half) << "nothing was put back";
-    ASSERT_TRUE(test::finishesWithin(std::chrono::seconds(60), [&] { writeFileAtomically(logo, "<logo>saved</logo>"); }))
-        << "the save waits on what was planted";
+    const bool saved =
+        test::finishesWithin(std::chrono::seconds(60), [&] { writeFileAtomically(logo, "<logo>saved</logo>"); });
+    ASSERT_TRUE(saved) << "the save waits on what was planted";
     EXPECT_EQ(bytesOf(logo), "<logo>saved</logo>");
     struct stat after {};
     ASSERT_EQ(::lstat(copy.c_str(), &after), 0) << "the planted entry stays";
@@ -521,7 +527,9 @@ TEST(UnfinishedSaves, AWriteThatFailsHalfwayPutsTheOldBytesBack) {
     writeFileAtomically(logo, kOld);
     test::openToEveryone(dir.root());
     if (::chown(logo.c_str(), test::kNobody, test::kNobody) != 0 || ::chmod(small.c_str(), 0755) != 0) ::_exit(101);
-    if (::chown(dataHome.c_str(), test::kNobody, test::kNobody) != 0 || ::chmod(dataHome.c_str(), 0700) != 0) ::_exit(102);
+    if (::chown(dataHome.c_str(), test::kNobody, test::kNobody) != 0 || ::chmod(dataHome.c_str(), 0700) != 0) {
+      ::_exit(102);
+    }
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     const int failed = test::asPlainUser([&] {
       int number = 0;
@@ -611,7 +619,8 @@ TEST(UnfinishedSaves, ARunningSaveOfAnotherPidNamespaceIsLeftAlone) {
   const pid_t child = ::fork();
   if (child == 0) {
     // The child's children live in a namespace of their own, with its own /proc.
-    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       ::_exit(100);
     }
     const pid_t inside = ::fork();

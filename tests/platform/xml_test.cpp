@@ -355,7 +355,8 @@ TEST(XmlText, TextsMadeToCrashOrStallTheCheckAreAnsweredInTime) {
       ::_exit(number == 0 ? 0 : number == vbInvalidProcedureCall ? 1 : 2);
     }
     auto status = std::make_shared<int>(-1);  // the waiting thread may outlive a failed case
-    const bool ended = test::finishesWithin(std::chrono::seconds(120), [child, status] { ::waitpid(child, status.get(), 0); });
+    const bool ended =
+        test::finishesWithin(std::chrono::seconds(120), [child, status] { ::waitpid(child, status.get(), 0); });
     if (!ended) ::kill(child, SIGKILL);
     ASSERT_TRUE(ended) << "the check did not end in time";
     ASSERT_TRUE(WIFEXITED(*status)) << "the check ended by signal " << WTERMSIG(*status);
