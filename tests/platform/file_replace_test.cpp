@@ -405,19 +405,25 @@ TEST(FileReplace, ALinkAnotherUserPlantedWhereOthersMayWriteIsNotFollowed) {
   writeFileAtomically(secret, "the secret");
   writeFileAtomically(nobodys, "nobody's own");
   test::openToEveryone(dir.root());
-  for (const auto& [folder, mode, owner] : {std::tuple{shared, 01777, 0u}, std::tuple{team, 0770, 0u},
-                                            std::tuple{others, 01777, test::kNobody}}) {
+  constexpr gid_t kTeam = 54320;
+  for (const auto& [folder, mode, owner, group] : {std::tuple{shared, 01777, 0u, 0u}, std::tuple{team, 0770, 0u, kTeam},
+                                                   std::tuple{others, 01777, test::kNobody, test::kNobody}}) {
     createFolders(folder);
-    ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+    ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
     ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
   }
   ASSERT_EQ(::chmod(dir.path("private").c_str(), 0700), 0);
   ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
   ASSERT_EQ(::chown(dir.path("nobody").c_str(), test::kNobody, test::kNobody), 0);
   ASSERT_EQ(::chown(nobodys.c_str(), test::kNobody, test::kNobody), 0);
+  // Nobody, a member of the team, plants its links itself; the others' are made for them.
   auto plant = [](const std::string& target, const std::string& link, uid_t owner) {
-    fs::create_symlink(target, link);
-    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    if (owner == test::kNobody) {
+      ASSERT_EQ(test::asPlainUser([&] { return ::symlink(target.c_str(), link.c_str()) == 0 ? 0 : 1; }, {kTeam}), 0);
+    } else {
+      fs::create_symlink(target, link);
+      ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    }
   };
   plant(secret, shared + "/logo.kvp", test::kNobody);
   plant(dir.path("private"), shared + "/folder", test::kNobody);
