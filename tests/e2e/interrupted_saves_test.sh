@@ -53,7 +53,7 @@ launch() {
 answer_box() {
   local window
   for window in $(xdotool search --onlyvisible --name '^Emblemora$'); do
-    xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
   done
   e2e_editor_started
 }
