@@ -11,7 +11,6 @@
 
 #include "platform/files.h"
 #include "platform/program_runs.h"
-#include "platform/unfinished_saves.h"
 
 namespace fs = std::filesystem;
 
@@ -67,14 +66,18 @@ std::atomic<unsigned> nextSaveFile{0};
 
 }  // namespace
 
-std::string copySuffix(const std::string& path, std::string_view kind) {
+std::string shownName(const std::string& path) {
   std::string name = fileName(path);
   if (name.size() > kNameShown) {
     std::size_t cut = kNameShown;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return "-" + name + std::string(kind);
+  return name;
+}
+
+std::string copySuffix(const std::string& path, std::string_view kind) {
+  return "-" + shownName(path) + std::string(kind);
 }
 
 std::optional<SaveFileName> parseSaveFileName(std::string_view name) {

@@ -15,8 +15,20 @@ inline constexpr std::string_view kTwinSuffix = ".new";        // renamed over i
 inline constexpr std::string_view kUnfinishedSuffix = ".part";  // a copy still being written: its file is untouched
 inline constexpr std::string_view kKeptSuffix = ".old";         // a copy on disk: its file may be half written
 
-// "-" and the first bytes of the file's name (cut where a character begins): what a copy's name repeats.
+// The first bytes of the file's name (cut where a character begins), short enough for any name made of it.
+std::string shownName(const std::string& path);
+// "-", the shown name and `kind`: how a copy's name ends.
 std::string copySuffix(const std::string& path, std::string_view kind);
+
+// The folder where saves keep their copies and, when a file's own folder takes no new file, stage the new
+// ones: "saves" in the user's data folder (userDataFolder). "" when there is none that belongs to the
+// user alone. `make` creates it when missing.
+std::string savesDataFolder(bool make);
+
+// Creates a file of the running save in `folder` ("" the current one) whose name ends in `suffix`,
+// with `mode` (less the umask), and answers its descriptor, or -1 with errno set when the folder
+// takes no new file. The name is short whatever the file's, and never one that exists.
+int createSaveFile(const std::string& folder, const std::string& suffix, std::string& name, mode_t mode);
 
 // A save's file as its name describes it.
 struct SaveFileName {

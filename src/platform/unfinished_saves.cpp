@@ -98,7 +98,7 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // A new file of the user's alone in `folder` holding the old bytes, named after the file they were
 // of ("logo (before an unfinished save).kvp", then "... 2)", ...): never one that exists.
 std::string keepAside(int copy, const CopyHeading& heading, const std::string& folder) {
-  const std::string name = copySuffix(heading.path, "").substr(1);
+  const std::string name = shownName(heading.path);
   const std::size_t dot = name.rfind('.');
   const bool hasExtension = dot != std::string::npos && dot > 0;
   const std::string stem = hasExtension ? name.substr(0, dot) : name, extension = hasExtension ? name.substr(dot) : "";

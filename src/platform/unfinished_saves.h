@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/descriptor_io.h"
+#include "platform/save_copies.h"
 
 namespace platform {
 
@@ -38,16 +39,6 @@ UnfinishedSaves recoverUnfinishedSave(const std::string& path);
 // gone save's copy goes back into the file when it is still half written. Anything else waits for the
 // next start or open, which tell the user.
 void undoCutShortSave(const std::string& path);
-
-// The folder where saves keep old bytes and, when a file's own folder takes no new file, stage the new
-// ones: "saves" in the user's data folder (userDataFolder). "" when there is none that belongs to the
-// user alone. `make` creates it when missing.
-std::string savesDataFolder(bool make);
-
-// Creates a file of the running save in `folder` ("" the current one) whose name ends in `suffix`,
-// with `mode` (less the umask), and answers its descriptor, or -1 with errno set when the folder
-// takes no new file. The name is short whatever the file's, and never one that exists.
-int createSaveFile(const std::string& folder, const std::string& suffix, std::string& name, mode_t mode);
 
 // The old bytes of a file written in place, kept until its new ones are on disk.
 class KeptOldBytes {
