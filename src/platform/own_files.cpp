@@ -1,6 +1,5 @@
 #include "platform/own_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,37 +19,18 @@ namespace {
 
 std::string ownerWords(uid_t owner) { return "it belongs to user id " + std::to_string(owner); }
 
-// Why an opened entry is not a folder of the user's own; "" when it is.
-std::string whyNotOwnFolder(const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) return "it is not a folder";
-  if (info.st_uid != ::geteuid()) return ownerWords(info.st_uid);
-  if (info.st_mode & (S_IWGRP | S_IWOTH)) return "others may write in it";
-  return "";
-}
-
 std::string systemWords(int error) { return std::strerror(error); }
 
 constexpr const char* kTwinPrefix = ".emblemora-twin-";
 
-// A name for a twin that no other writer picks: hidden, naming the run that writes it (its slashes
-// written as "+"), so that one a killed run left can be told from one being written.
+// A name for a twin that no other writer picks: hidden, naming the run that writes it, so that one a
+// killed run left can be told from one being written.
 std::string twinName(const std::string& path) {
   static std::mt19937_64 random{std::random_device{}()};
-  std::string run = thisRun();
-  std::replace(run.begin(), run.end(), '/', '+');
-  return joinPath(parentFolder(path), kTwinPrefix + run + "-" + std::to_string(random() % 1000000000ULL));
+  return joinPath(parentFolder(path), kTwinPrefix + thisRun() + "-" + std::to_string(random() % 1000000000ULL));
 }
 
 }  // namespace
-
-std::string whyNotOwnFolder(const std::string& folder) {
-  requireValidPath(folder);
-  Descriptor fd{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-  struct stat info {};
-  if (fd.fd < 0) return errno == ENOTDIR || errno == ELOOP ? "it is not a folder" : systemWords(errno);
-  if (::fstat(fd.fd, &info) != 0) return systemWords(errno);
-  return whyNotOwnFolder(info);
-}
 
 Descriptor openOwnFile(const std::string& path, std::string& why, const OwnFileRule& rule) {
   requireValidPath(path);
@@ -82,41 +62,17 @@ Descriptor openOwnFile(const std::string& path, std::string& why, const OwnFileR
   return Descriptor{std::exchange(fd.fd, -1)};
 }
 
-std::string ownDataFolder(const std::string& sub, bool create) {
-  const std::string data = userDataFolder(false);
-  const std::string wanted = sub.empty() ? data : joinPath(data, sub);
-  // The nearest folder that stands: the user's own, or nothing is made below it.
-  std::string standing = wanted;
+std::string ownFolderIn(const std::string& parent, const std::string& name, bool create) {
+  const std::string folder = joinPath(parent, name);
+  requireValidPath(folder);
   struct stat info {};
-  while (::lstat(standing.c_str(), &info) != 0 && errno == ENOENT && standing.size() > 1) {
-    standing = parentFolder(standing);
-    if (standing.empty()) standing = "/";
+  if (::lstat(folder.c_str(), &info) != 0) {
+    if (errno != ENOENT) failWith(errno);
+    if (!create) return "";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failWith(errno);
   }
-  // Above the data folder a link may lead (a home reached through one); the data folder is no link.
-  const bool aboveData = standing.size() < data.size();
-  std::string why;
-  if (aboveData) {
-    if (::stat(standing.c_str(), &info) != 0) {
-      why = systemWords(errno);
-    } else if (S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
-      why = "";
-    } else {
-      why = S_ISDIR(info.st_mode) ? ownerWords(info.st_uid) : "it is not a folder";
-    }
-  } else {
-    why = whyNotOwnFolder(standing);
-  }
-  if (why.empty() && standing != data && !aboveData) why = whyNotOwnFolder(data);
-  if (!why.empty()) throw VbError(vbPermissionDenied, "The folder " + standing + " is not one of your own: " + why + ".");
-  if (!create && standing != wanted) return "";
-  while (standing != wanted) {
-    standing = wanted.substr(0, wanted.find('/', standing.size() + 1));
-    if (::mkdir(standing.c_str(), 0700) != 0 && errno != EEXIST) failWith(errno);
-    if (std::string made = whyNotOwnFolder(standing); !made.empty()) {
-      throw VbError(vbPermissionDenied, "The folder " + standing + " is not one of your own: " + made + ".");
-    }
-  }
-  return wanted;
+  if (!isUsersOwnFolder(folder)) throw VbError(vbPermissionDenied, folder + " is not the user's own folder");
+  return folder;
 }
 
 void writeOwnFile(const std::string& path, const std::string& bytes, mode_t mode) {
@@ -148,10 +104,8 @@ void removeTwinsOfEndedRuns(const std::string& folder) {
   for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
     const std::string name = entry->path().filename().string();
     if (!isTwinName(name)) continue;
-    std::string run = name.substr(std::string(kTwinPrefix).size());
-    run = run.substr(0, run.rfind('-'));
-    std::replace(run.begin(), run.end(), '+', '/');
-    if (runIsGone(run)) ::unlink(entry->path().c_str());  // a name in the user's own folder, never followed
+    const std::string run = name.substr(std::string(kTwinPrefix).size());
+    if (runIsGone(run.substr(0, run.rfind('-')))) ::unlink(entry->path().c_str());  // a name in the user's own folder, never followed
   }
 }
 

@@ -1,8 +1,7 @@
 // The files the program keeps for the user it runs as (its records, the printer options it changes,
-// files it set aside) and the folders they lie in, trusted only when they are that user's own: read
-// without following a link and without blocking, and believed only when no one else can have put or
-// changed them. A root started with another user's HOME finds that user's folders, not its own, and
-// so trusts nothing there and changes nothing there.
+// files it set aside), trusted only when they are that user's own: read without following a link and
+// without blocking, and believed only when no one else can have put or changed them. The folders they
+// lie in are the user's alone (program_runs.h: userDataFolder, isUsersOwnFolder).
 #pragma once
 
 #include <string>
@@ -11,10 +10,6 @@
 #include "platform/descriptor_io.h"
 
 namespace platform {
-
-// Why `folder` cannot hold what the program keeps for its user: "" when it is a folder (not a link)
-// of the effective user's, that no one else may write in.
-std::string whyNotOwnFolder(const std::string& folder);
 
 // What a trusted file must be besides a regular file of the effective user's, reached without a link.
 struct OwnFileRule {
@@ -27,11 +22,10 @@ struct OwnFileRule {
 // `why` otherwise ("" with no file at all).
 Descriptor openOwnFile(const std::string& path, std::string& why, const OwnFileRule& rule = {});
 
-// The program's data folder (or its `sub` folder), made (mode 0700) where missing when the nearest
-// folder that exists above it is the effective user's own; "" when it is missing and `create` is
-// false. VbError 70, with the reason, when it is not the user's own (see whyNotOwnFolder): nothing
-// is made or changed there then.
-std::string ownDataFolder(const std::string& sub = "", bool create = true);
+// The folder `name` in `parent` (a folder of the user's own, such as the data folder), made (mode
+// 0700) when missing, unless `create` is false: "" then. VbError 70 when it is not the user's alone
+// (see isUsersOwnFolder): nothing is changed there then.
+std::string ownFolderIn(const std::string& parent, const std::string& name, bool create = true);
 
 // Puts `bytes` at `path`, in a folder of the user's own, as a new file of mode `mode`: written to a
 // twin beside it, put on disk, then renamed over the name, so the name holds the old or the new bytes,

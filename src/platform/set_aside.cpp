@@ -80,11 +80,7 @@ std::optional<SetAsideRecord> readRecord(const std::string& path, std::string& w
 // A record name no other run's record has: this run's name and a number of its own.
 std::string newRecordPath(const std::string& recordFolder, const std::string& run) {
   static unsigned long counter = 0;
-  std::string name = run;
-  for (char& c : name) {
-    if (c == '/') c = '-';
-  }
-  return recordFolder + "/" + name + "-" + std::to_string(++counter);
+  return recordFolder + "/" + run + "-" + std::to_string(++counter);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
-#include "platform/own_files.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "publishing/frm_save_logo.h"
@@ -110,7 +109,7 @@ bool frmSaveLogo::prepareToPrint() {
 // False (the user told why, nothing changed) when another publish runs or no lock can be kept.
 bool frmSaveLogo::takePublishLock() {
   try {
-    m_publishLock.emplace(platform::ownDataFolder() + "/printer-publish.lock", std::try_to_lock);
+    m_publishLock.emplace(platform::userDataFolder() + "/printer-publish.lock", std::try_to_lock);
   } catch (...) {
     m_publishLock.reset();
     const platform::VbError error = platform::currentVbError();

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/own_files.h"
+#include "platform/program_runs.h"
 
 namespace emblemora {
 namespace {
@@ -25,7 +26,10 @@ bool fitsPrintedPage(double width, double height) {
   return portrait || landscape;
 }
 
-std::string setAsideRecordFolder(bool create) { return platform::ownDataFolder("set-aside", create); }
+std::string setAsideRecordFolder(bool create) {
+  const std::string data = platform::userDataFolder(create);
+  return create || platform::folderExists(data) ? platform::ownFolderIn(data, "set-aside", create) : "";
+}
 
 PassingFileRecord::PassingFileRecord(const std::string& path) {
   try {

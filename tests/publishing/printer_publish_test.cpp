@@ -478,7 +478,8 @@ TEST_F(PrinterPublishTest, ADataFolderThatIsNotTheUsersOwnStopsThePublish) {
   platform().fileDialogs().answer(root() + "/logo.png");
   publish();
   ASSERT_EQ(ui().messageBoxes.size(), 1u);
-  EXPECT_NE(ui().messageBoxes[0].text.find("others may write in it"), std::string::npos) << ui().messageBoxes[0].text;
+  EXPECT_NE(ui().messageBoxes[0].text.find(dataHome() + "/Emblemora is not the user's own folder"), std::string::npos)
+      << ui().messageBoxes[0].text;
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(printers().defaultChanges.empty());
   EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);

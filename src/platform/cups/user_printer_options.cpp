@@ -59,8 +59,8 @@ Standing standing() {
     }
     return now;
   }
-  if (std::string why = whyNotOwnFolder(folder); !why.empty()) {
-    now.why = "its folder " + folder + " cannot be changed by the program: " + why;
+  if (!isUsersOwnFolder(folder)) {
+    now.why = "its folder " + folder + " is not one of yours that only you may change";
     return now;
   }
   OwnFileRule rule;
@@ -255,7 +255,7 @@ UserPrinterOptions::~UserPrinterOptions() {
   }
 }
 
-std::string UserPrinterOptions::recordPath() { return ownDataFolder() + "/printer-options"; }
+std::string UserPrinterOptions::recordPath() { return userDataFolder() + "/printer-options"; }
 
 std::string UserPrinterOptions::whyNotChangeable() {
   std::string why = standing().why;
@@ -322,10 +322,10 @@ bool UserPrinterOptions::giveBack(const std::string& defaultPrinter) {
 }
 
 void UserPrinterOptions::recoverEndedRuns() {
-  const std::string data = ownDataFolder("", false);
-  if (data.empty()) return;
+  const std::string data = userDataFolder(false);
+  if (!folderExists(data)) return;  // nothing was ever kept
   removeTwinsOfEndedRuns(data);
-  if (whyNotOwnFolder(folderOfOptions()).empty()) removeTwinsOfEndedRuns(folderOfOptions());
+  if (isUsersOwnFolder(folderOfOptions())) removeTwinsOfEndedRuns(folderOfOptions());
   struct stat info {};
   if (::lstat((data + "/printer-options").c_str(), &info) != 0) return;  // no change was ever recorded
   UserLock lock = lockRecord();
