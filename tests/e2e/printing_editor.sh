@@ -11,7 +11,8 @@ says_pid=$!
 trap 'kill "$says_pid" 2>/dev/null' EXIT
 print_page() {
   if [ -n "${E2E_EDITOR_PRINTS_AFTER:-}" ]; then
-    while [ ! -e "$E2E_EDITOR_PRINTS_AFTER" ]; do sleep 0.1; done
+    # The word, or the end of the program that plays the editor (a test that failed meanwhile).
+    while [ ! -e "$E2E_EDITOR_PRINTS_AFTER" ] && kill -0 "$PPID" 2>/dev/null; do sleep 0.1; done
   fi
   lp "$E2E_PRINT_PAGE" >>"$log" 2>&1
 }
