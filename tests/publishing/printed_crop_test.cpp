@@ -1,9 +1,11 @@
 // The logo cut out of prints as programs really make them, with the real Ghostscript and convert:
 // two pages, a PDF with bleed, a page too small, a page no paper comes near, a Turkish desktop. And
 // the picture put at its name safely while another user plays with that name.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "publishing/publish_fixture.h"
+#include "publishing/session_end.h"
 #include "support/built_locale.h"
 
 namespace {
@@ -195,3 +198,95 @@ TEST_F(PrintedCropTest, EveryFormatAtEverySizePublishesUnderALocaleWithADottedCa
     }
   }
 }
+
+namespace {
+
+// A tool of the publish that, once started, waits for a sign before it works: while it waits, only
+// the events the program runs meanwhile can give it.
+struct SlowTool {
+  const char* what;
+  bool ghostscript;  // the page's reading; else convert's cut
+};
+
+class ToolAtWorkTest : public PrintedCropTest, public ::testing::WithParamInterface<SlowTool> {
+ protected:
+  ToolAtWorkTest() : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    const std::string wait = "echo $$ > " + platform::quotePath(started()) + "\ni=0\nwhile [ ! -e " +
+                             platform::quotePath(go()) + " ]; do\n  i=$((i + 1))\n  [ $i -lt 1000 ] || { : > " +
+                             platform::quotePath(gaveUp()) + "; exit 1; }\n  sleep 0.01\ndone\n";
+    if (GetParam().ghostscript) {
+      // Only the page's reading waits; convert's own runs of Ghostscript go on at once.
+      platform::createFolders(root() + "/tools");
+      writeScript(root() + "/tools/gs", "case \"$*\" in *nullpage*)\n" + wait + ";;\nesac\nexec /usr/bin/gs \"$@\"\n");
+      ::setenv("PATH", (root() + "/tools:" + path_).c_str(), 1);
+    } else {
+      writeScript(inProgram("bin/convert"), wait + "LC_ALL=C exec /usr/bin/convert \"$@\"\n");
+    }
+  }
+  ~ToolAtWorkTest() override { ::setenv("PATH", path_.c_str(), 1); }
+
+  std::string started() const { return root() + "/tool-started"; }
+  std::string go() const { return root() + "/tool-go"; }
+  // Left by a tool that waited in vain, its work never reached by the program's events.
+  std::string gaveUp() const { return root() + "/tool-gave-up"; }
+  // Runs `whileAtWork` in the first turn of the events after the tool has started.
+  void onceTheToolWorks(std::function<void()> whileAtWork) {
+    poke_ = [this, whileAtWork] {
+      if (!platform::fileExists(started())) return ui().post(poke_);
+      whileAtWork();
+    };
+    ui().post(poke_);
+  }
+  void publishOverTheUsersFile() {
+    platform::writeAnsiFile(out("logo.png"), "the user's old logo");
+    answerYN(true);
+    publish("logo.png", "optExtension(0)", "optQuarter", logoPrint(842, 1191, 600, 400), "600" + sep() + "400");
+  }
+
+ private:
+  std::string path_;
+  std::function<void()> poke_;
+};
+
+}  // namespace
+
+// The window stays alive while the tool works: an event runs then (here it gives the tool its sign),
+// and the publish ends as any other.
+TEST_P(ToolAtWorkTest, EventsRunWhileTheToolWorks) {
+  bool ranWhileAtWork = false;
+  onceTheToolWorks([&] {
+    ranWhileAtWork = true;
+    std::ofstream(go()) << "go";
+  });
+  answerAlert();
+  publishOverTheUsersFile();
+  EXPECT_TRUE(ranWhileAtWork);
+  EXPECT_FALSE(platform::fileExists(gaveUp())) << "the event ran only once the tool had given up";
+  EXPECT_EQ(boxMessages.back(), caption("alertLogoPub"));
+  EXPECT_EQ(logoAlone(out("logo.png")), "150x100 1");
+}
+
+// The session ends while the tool works: the tool is ended, the publish ends as Cancel would (the
+// user's file back, the user's printer the default, nothing of the publish left) and so does the
+// program.
+TEST_P(ToolAtWorkTest, ASessionEndWhileTheToolWorksEndsThePublishAsCancel) {
+  onceTheToolWorks([this] { emblemora::EndOnSessionEnd(app()); });
+  EXPECT_THROW(publishOverTheUsersFile(), platform::ProcessEnded);
+  EXPECT_TRUE(ui().ended());
+  const pid_t tool = static_cast<pid_t>(std::stol(platform::readAnsiFile(started())));
+  EXPECT_NE(::kill(tool, 0), 0) << "the tool was ended";
+  EXPECT_FALSE(platform::fileExists(gaveUp())) << "the session's end came only once the tool had given up";
+  EXPECT_TRUE(app().state.runningTools.empty());
+  EXPECT_EQ(platform::readAnsiFile(out("logo.png")), "the user's old logo");
+  EXPECT_EQ(platform::listFiles(out()), std::vector<std::string>{"logo.png"});
+  EXPECT_EQ(printers().defaultName(), "Office Laser");
+  EXPECT_EQ(platform::listFiles(inProgram("bin/KvEPS")), std::vector<std::string>{"logo.eps"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(inProgram("bin/KvEPS")), {}), 1) << "no work folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolAtWorkTest,
+                         ::testing::Values(SlowTool{"Ghostscript reading the page", true},
+                                           SlowTool{"convert cutting the logo", false}),
+                         [](const ::testing::TestParamInfo<SlowTool>& info) {
+                           return info.param.ghostscript ? std::string("Ghostscript") : std::string("Convert");
+                         });
