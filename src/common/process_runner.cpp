@@ -72,6 +72,12 @@ void PauseWithEvents(App& app, int milliseconds) {
   }
 }
 
+bool GiveToolTime(App& app, platform::ChildProcess& child, int milliseconds) {
+  const AwaitedTool awaited(app, child);
+  PauseWithEvents(app, milliseconds);
+  return !child.running();
+}
+
 std::optional<std::int32_t> RunWithEvents(App& app, const std::string& commandLine, const std::string& folder) {
   std::optional<platform::ChildProcess> child =
       platform::startProcess(commandLine, runOptions(folder, platform::kSwHide, kHighPriorityClass));

@@ -25,6 +25,9 @@ std::optional<std::int32_t> RunAndWait(App& app, const std::string& commandLine,
 bool AwaitWithEvents(App& app, platform::ChildProcess& child, std::optional<int> boundMs = std::nullopt);
 // Lets the events run for `milliseconds` (the pause a step takes), instead of blocking the thread.
 void PauseWithEvents(App& app, int milliseconds);
+// Gives a tool started without waiting `milliseconds` with the events running; one still at work then
+// is ended. True: it had ended by itself.
+bool GiveToolTime(App& app, platform::ChildProcess& child, int milliseconds);
 // RunAndWait for the publish's conversions: the same start and the same pause after the child's end,
 // both with the events running. No time limit, as there.
 std::optional<std::int32_t> RunWithEvents(App& app, const std::string& commandLine, const std::string& folder);

@@ -116,7 +116,7 @@ class frmSaveLogo : public platform::Form {
   std::string readPrint(const StagedPicture& picture, const LogoArea& area, std::uint64_t run,
                         platform::PrintedPage& page);
   std::string cropCommand(const StagedPicture& picture, const platform::PrintedPage& page, const std::string& geometry);
-  void runConvert(const std::string& commandLine, bool hidden, const std::string& folder);
+  bool runConvert(const std::string& commandLine, bool hidden, const std::string& folder);
   void resizePicture(const std::string& picture, const std::string& width, const std::string& height);
   void placePicture(StagedPicture& picture);
   platform::ChildAwait toolAwait();

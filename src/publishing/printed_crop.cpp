@@ -93,8 +93,9 @@ void frmSaveLogo::CreateImage() {
     const std::string refusal = readPrint(*picture, area, run, page);
     if (!stillPrinting(run)) return;
     if (!refusal.empty()) return failAndClose("Failed to publish logo. " + refusal);
-    runConvert(cropCommand(*picture, page, area.geometry()), area.reported, picture->folder());
+    const bool cut = runConvert(cropCommand(*picture, page, area.geometry()), area.reported, picture->folder());
     if (!stillPrinting(run)) return;
+    if (!cut) return failAndClose();
     if (area.reported) resizePicture(picture->path(), area.width, area.height);
     app_.ui().doEvents();
     if (!stillPrinting(run)) return;
@@ -149,18 +150,20 @@ std::string frmSaveLogo::cropCommand(const StagedPicture& picture, const platfor
 }
 
 // With administrator rights convert is awaited; without, it is only started and given a fixed time,
-// after which a convert still at work has made no picture. The events run meanwhile, either way.
-void frmSaveLogo::runConvert(const std::string& commandLine, bool hidden, const std::string& folder) {
+// after which a convert still at work is ended: false, what it was writing is no picture. The events
+// run meanwhile, either way.
+bool frmSaveLogo::runConvert(const std::string& commandLine, bool hidden, const std::string& folder) {
   if (app_.state.bolAdminRights) {
     mdlPublishImage::RunWithEvents(app_, commandLine, folder);
-    return;
+    return true;
   }
   platform::ProcessOptions options;
   options.hidden = hidden;
   options.workingFolder = folder;
   std::optional<platform::ChildProcess> convert = platform::startProcess(commandLine, options);
+  if (convert) return mdlPublishImage::GiveToolTime(app_, *convert, kUnawaitedConvertMs);
   mdlPublishImage::PauseWithEvents(app_, kUnawaitedConvertMs);
-  if (convert) convert->terminate();
+  return true;  // nothing ran: nothing is made, and the check of the picture says so
 }
 
 // The smaller sizes: the cropped picture resized in place.

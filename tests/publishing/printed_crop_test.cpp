@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <chrono>
@@ -290,3 +291,30 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolAtWorkTest,
                          [](const ::testing::TestParamInfo<SlowTool>& info) {
                            return info.param.ghostscript ? std::string("Ghostscript") : std::string("Convert");
                          });
+
+// Without administrator rights convert is given ten seconds, not awaited: one still at work then is
+// ended, and what it wrote is no picture, however whole it looks.
+TEST_F(PrintedCropTest, WithoutRightsAConvertStillAtWorkAfterItsTimeMakesNoPicture) {
+  app().state.bolAdminRights = false;
+  const std::string written = root() + "/convert-wrote", go = root() + "/convert-go", pid = root() + "/convert-pid";
+  writeScript(inProgram("bin/convert"),
+              "echo $$ > " + platform::quotePath(pid) + "\nfor last; do :; done\n/usr/bin/convert -size 600x400 xc:blue \"$last\"\n: > " +
+                  platform::quotePath(written) + "\ni=0\nwhile [ ! -e " + platform::quotePath(go) +
+                  " ] && [ $i -lt 1000 ]; do i=$((i + 1)); sleep 0.01; done\n");
+  // Once convert runs (a tool at work once the print lies in the work folder: the page has been read),
+  // holds the events, and so the program's clock, until it has written its picture.
+  std::function<void()> untilWritten = [&] {
+    const bool printReady = std::any_of(std::filesystem::recursive_directory_iterator(root() + "/tmpEPS"), {},
+                                        [](const auto& entry) { return entry.path().filename() == "print.ps"; });
+    if (!printReady || app().state.runningTools.empty()) return ui().post(untilWritten);
+    for (int i = 0; i < 3000 && !platform::fileExists(written); ++i) ::usleep(10000);
+  };
+  ui().post(untilWritten);
+  publish("logo.png", "optExtension(0)", "optFullSize", logoPrint(842, 1191, 600, 400), "600" + sep() + "400");
+  ASSERT_TRUE(platform::fileExists(written)) << "convert never wrote its picture";
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Failed to publish logo.");
+  EXPECT_EQ(platform::listFiles(out()), std::vector<std::string>{});
+  EXPECT_NE(::kill(static_cast<pid_t>(std::stol(platform::readAnsiFile(pid))), 0), 0) << "convert was ended";
+  EXPECT_TRUE(app().state.runningTools.empty());
+}
