@@ -67,6 +67,7 @@ class PrintedCropTest : public PublishTest {
     dialog().show();
     option(format).click();
     option(size).click();
+    boxMessages.clear();
     ui().whenShown("frmWait", [=, this](platform::Form&) {
       whileWaiting();
       printers().print(print);
@@ -104,7 +105,7 @@ TEST_F(PrintedCropTest, ATwoPagePrintGivesItsFirstPageOnly) {
       answerAlert();
       const std::string name = std::string("logo.") + format.extension;
       publish(name, format.option, "optFullSize", print, "600" + sep() + "400");
-      EXPECT_EQ(boxMessages.back(), caption("alertLogoPub"));
+      EXPECT_EQ(boxMessages, std::vector<std::string>{caption("alertLogoPub")});
       EXPECT_EQ(frames(out(name)), "0 ");
       EXPECT_EQ(logoAlone(out(name)), "600x400 1");
       EXPECT_EQ(platform::listFiles(out()), std::vector<std::string>{name}) << "nothing beside the target";
@@ -126,7 +127,7 @@ TEST_F(PrintedCropTest, APdfWithACropBoxIsCutOnItsCropBox) {
     const bool vector = std::string(report) == "vectoreps";
     publish(vector ? "logo.eps" : "logo.png", vector ? "optExtension(5)" : "optExtension(0)", "optFullSize", bleed,
             "500" + sep() + "300");
-    EXPECT_EQ(boxMessages.back(), caption("alertLogoPub"));
+    EXPECT_EQ(boxMessages, std::vector<std::string>{caption("alertLogoPub")});
     const std::string picture = vector ? out("cut.png") : out("logo.png");
     if (vector) {
       // The vector EPS holds the CropBox's page: cut at the printable origin, it is the logo alone.
@@ -263,7 +264,8 @@ TEST_P(ToolAtWorkTest, EventsRunWhileTheToolWorks) {
   publishOverTheUsersFile();
   EXPECT_TRUE(ranWhileAtWork);
   EXPECT_FALSE(platform::fileExists(gaveUp())) << "the event ran only once the tool had given up";
-  EXPECT_EQ(boxMessages.back(), caption("alertLogoPub"));
+  ASSERT_EQ(boxMessages.size(), 2u) << "the question whether to replace the file, then the published message";
+  EXPECT_EQ(boxMessages[1], caption("alertLogoPub"));
   EXPECT_EQ(logoAlone(out("logo.png")), "150x100 1");
 }
 
