@@ -101,6 +101,9 @@ class frmSaveLogo : public platform::Form {
   std::string PrintPath();
   void takePrintedJob();
   bool awaitPrintedJob(std::uint64_t run);
+  // Puts the print's copy at `copy` as PostScript: a PDF's first page within its CropBox, PostScript as
+  // it was printed. False: a PDF Ghostscript cannot read. Ghostscript runs with the events running.
+  bool printAsPostScript(const std::string& copy);
   bool stillPrinting(std::uint64_t run) const { return m_bolPrinting && m_lngPrintRun == run; }
 
   // Default printer.

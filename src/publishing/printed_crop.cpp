@@ -4,7 +4,6 @@
 
 #include "common/process_runner.h"
 #include "common/system_info.h"
-#include "mainwindow/frm_main.h"
 #include "platform/files.h"
 #include "platform/printed_page.h"
 #include "platform/process.h"
@@ -121,8 +120,7 @@ void frmSaveLogo::CreateImage() {
 // is its CropBox, as viewers and printers show it. Answers why the print cannot be used ("": it can).
 std::string frmSaveLogo::readPrint(const StagedPicture& picture, const LogoArea& area, std::uint64_t run,
                                    platform::PrintedPage& page) {
-  const std::string print = printedEpsPath();
-  page = platform::readPrintedPage(print, toolAwait());
+  page = platform::readPrintedPage(printedEpsPath(), toolAwait());
   if (!stillPrinting(run)) return "";
   if (page.tooLarge()) {
     return "The printed page is larger than any paper (more than 200 inches, 14400 points, on a side).";
@@ -131,11 +129,7 @@ std::string frmSaveLogo::readPrint(const StagedPicture& picture, const LogoArea&
     return "The logo does not lie wholly on the printed page of " + platform::numberText(std::lround(page.width)) +
            " by " + platform::numberText(std::lround(page.height)) + " points: print it on a larger paper size.";
   }
-  if (!platform::isPdf(print)) {
-    platform::copyFile(print, picture.file(kPrintName));
-  } else if (!platform::pdfFirstPageAsPostScript(print, picture.file(kPrintName), toolAwait())) {
-    return "The printed PDF could not be read.";
-  }
+  if (!printAsPostScript(picture.file(kPrintName))) return "The printed PDF could not be read.";
   return "";
 }
 

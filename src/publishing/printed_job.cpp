@@ -38,6 +38,15 @@ bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   return true;
 }
 
+bool frmSaveLogo::printAsPostScript(const std::string& copy) {
+  const std::string print = printedEpsPath();
+  if (!platform::isPdf(print)) {
+    platform::copyFile(print, copy);
+    return true;
+  }
+  return platform::pdfFirstPageAsPostScript(print, copy, toolAwait());
+}
+
 void frmSaveLogo::endVectorPublish() {
   if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
   const std::uint64_t run = m_lngPrintRun;
@@ -49,14 +58,10 @@ void frmSaveLogo::endVectorPublish() {
   // The print is the picture: a PDF's first page as PostScript (its CropBox as the page).
   try {
     const std::shared_ptr<StagedPicture> picture = stagePicture();
-    const std::string print = printedEpsPath();
-    if (!platform::isPdf(print)) {
-      platform::copyFile(print, picture->path());
-    } else if (!platform::pdfFirstPageAsPostScript(print, picture->path(), toolAwait())) {
-      if (stillPrinting(run)) failAndClose();
-      return;
-    }
-    if (stillPrinting(run)) placePicture(*picture);
+    const bool read = printAsPostScript(picture->path());
+    if (!stillPrinting(run)) return;
+    if (!read) return failAndClose();
+    placePicture(*picture);
   } catch (...) {
     const platform::VbError error = platform::currentVbError();
     if (stillPrinting(run)) failAndClose("Failed to publish logo. " + error.description());
