@@ -62,6 +62,7 @@ E2E_MAIN="$(e2e_main_window)"
 e2e_wait_editor_started
 
 default_printer() { lpstat -d | sed 's/.*: //'; }
+printer_back() { [ "$(default_printer)" = "Office" ]; }
 lpoptions_file="$HOME/.cups/lpoptions"
 [ -e "$lpoptions_file" ] && fail "the private server's user has lpoptions already"
 # The user's options as they were: absent, or the content of $E2E_WORK/options-before.
@@ -215,6 +216,7 @@ answer_return "$(question)"  # Yes
 wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
 wait_for 90 message_box || fail "no failure message after a print that makes no picture"
 answer_return "$(message_box)"
+wait_for 20 printer_back  # the failed publish ends once its message is answered
 cmp -s "$out/logo-full.png" "$E2E_WORK/old.png" || fail "the file the user agreed to replace is lost"
 [ "$(ls "$out" | grep -c previous)" = 0 ] || fail "a file set aside was left: $(ls "$out")"
 check_end "a print that made no picture"
@@ -227,6 +229,7 @@ start_publish "$out/a6.png" 360 1140 4200 1140
 wait_for 90 message_box || fail "no failure message after an A6 print of a larger logo"
 answer_return "$(message_box)"
 [ ! -e "$out/a6.png" ] || fail "a logo cut by its page was published: $(identify "$out/a6.png" 2>&1)"
+wait_for 20 printer_back  # the failed publish gives the printer back once its message is answered
 check_end "an A6 print of a larger logo"
 passed=$((passed + 1))
 
@@ -249,6 +252,7 @@ if [ "$(id -u)" = 0 ]; then
   wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
   wait_for 90 message_box || fail "no failure message after another user took the target's name"
   answer_return "$(message_box)"
+  wait_for 20 printer_back
   rm -f "$E2E_PRINT_PAGE.before"
   [ "$(stat -c %U "$drop/logo.png")" = nobody ] && [ "$(readlink "$drop/logo.png")" = "$E2E_WORK/secret" ] ||
     fail "nobody's link was changed: $(ls -la "$drop")"
