@@ -76,9 +76,10 @@ void SetAsideTarget::settle(bool newPictureMade) {
         (void)platform::currentVbError();
       }
       platform::deleteFile(record.aside);
-    } else {
-      if (platform::fileExists(target_)) platform::deleteFile(target_);
-      platform::moveFile(record.aside, target_);
+    } else if (!platform::moveToFreeName(record.aside, target_)) {
+      // A publish puts nothing at the name unless it made a picture: what stands there now is someone
+      // else's, and stays. The old file waits under its second name, recorded, until the name is free.
+      return;
     }
     platform::dropRecord(record);
   } catch (...) {

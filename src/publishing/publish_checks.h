@@ -29,8 +29,10 @@ class SetAsideTarget {
   SetAsideTarget(const SetAsideTarget&) = delete;
   SetAsideTarget& operator=(const SetAsideTarget&) = delete;
 
-  // The new picture was made: the old file goes. Otherwise whatever stands at the name is replaced by
-  // the old file again. Runs once; never throws (a step that fails leaves the record for the next start).
+  // The new picture was made: the old file goes. Otherwise the old file comes back to its name, where
+  // that is free: what another user put there meanwhile is never removed, and the old file then stays
+  // aside, recorded: a start puts it back once the name is free, or logs where it lies. Runs once; never throws (a step
+  // that fails leaves the record for the next start).
   void settle(bool newPictureMade);
   // Where the old file lies meanwhile; "" when nothing was set aside, or once settled.
   std::string asidePath() const { return record_ ? record_->aside : ""; }

@@ -133,7 +133,9 @@ TEST_F(PrinterPublishTest, TheTickMovesThePrintedJobToThePrintPath) {
   const Case cases[] = {
       {"optExtension(0)", true, inProgram("bin/KvEPS/logo.eps")},
       {"optExtension(0)", false, root() + "/tmpEPS/logo.eps"},
-      {"optExtension(5)", true, root() + "/out/logo.eps"},
+      // A vector EPS too: the print goes beside the others, and only from there to its target.
+      {"optExtension(5)", true, inProgram("bin/KvEPS/logo.eps")},
+      {"optExtension(5)", false, root() + "/tmpEPS/logo.eps"},
   };
   for (const Case& c : cases) {
     app().state.bolAdminRights = c.admin;
