@@ -2,7 +2,7 @@
 # Emblemora/ (AppPath) below it, assembled from data/ and the executable.
 #
 # Included from the top CMakeLists.txt, this file defines the target `program_tree`. Run as a script
-# (cmake -P, at build time) it assembles the tree: DATA, TREE and, when the program is built, PROGRAM.
+# (cmake -P, at build time) it assembles the tree in TREE from DATA and the built programs.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   # Folders the program expects, whether or not data/ has anything in them.
@@ -48,36 +48,18 @@ endif()
 
 set(EMBLEMORA_TREE_DIR "${CMAKE_BINARY_DIR}/tree" CACHE PATH "Where the build assembles the program tree")
 
-# Defined at the end of the top directory, so the program's target is known if it exists at all.
+# Defined at the end of the top directory, once the program's targets are known.
 function(emblemora_define_program_tree)
-  set(program_argument "")
-  if(TARGET emblemora)
-    set(program_argument "-DPROGRAM=$<TARGET_FILE:emblemora>")
-  endif()
-  set(printer_arguments "")
-  if(TARGET EmblemoraPrinter)
-    set(printer_arguments "-DPRINTER_INSTALLER=$<TARGET_FILE:EmblemoraPrinter>"
-                          "-DPRINTER_BACKEND=$<TARGET_FILE:emblemora_cups_backend>")
-  endif()
-  set(imagegen_argument "")
-  if(TARGET ImageGen)
-    set(imagegen_argument "-DIMAGEGEN=$<TARGET_FILE:ImageGen>")
-  endif()
   add_custom_target(program_tree ALL
-    COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}" ${program_argument}
-            ${printer_arguments} ${imagegen_argument}
+    COMMAND "${CMAKE_COMMAND}" "-DDATA=${CMAKE_SOURCE_DIR}/data" "-DTREE=${EMBLEMORA_TREE_DIR}"
+            "-DPROGRAM=$<TARGET_FILE:emblemora>"
+            "-DPRINTER_INSTALLER=$<TARGET_FILE:EmblemoraPrinter>"
+            "-DPRINTER_BACKEND=$<TARGET_FILE:emblemora_cups_backend>"
+            "-DIMAGEGEN=$<TARGET_FILE:ImageGen>"
             -P "${CMAKE_SOURCE_DIR}/cmake/program_tree.cmake"
     COMMENT "Assembling the program tree in ${EMBLEMORA_TREE_DIR}"
     VERBATIM)
-  if(TARGET emblemora)
-    add_dependencies(program_tree emblemora)
-  endif()
-  if(TARGET EmblemoraPrinter)
-    add_dependencies(program_tree EmblemoraPrinter emblemora_cups_backend)
-  endif()
-  if(TARGET ImageGen)
-    add_dependencies(program_tree ImageGen)
-  endif()
+  add_dependencies(program_tree emblemora EmblemoraPrinter emblemora_cups_backend ImageGen)
 endfunction()
 
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL emblemora_define_program_tree)

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/descriptor_io.h"
+
 namespace platform {
 
 inline constexpr std::string_view kTwinSuffix = ".new";        // renamed over its file or copied into it
@@ -58,5 +60,31 @@ std::string copyHeading(int file, const std::string& path, const struct stat& in
 // The heading of the open copy `fd` of `size` bytes; none when it holds none, or its lengths do not
 // add up to its size.
 std::optional<CopyHeading> readCopyHeading(int fd, off_t size);
+
+// The old bytes of a file written in place, kept until its new ones are on disk.
+class KeptOldBytes {
+ public:
+  // Copies what the open `file` (reached as `path`, described by `info`) holds, then the new bytes
+  // `newBytes` holds from its start, into the data folder, or into `besideFolder` when the data folder
+  // cannot take them (none, full), puts the copy on disk and only then marks it complete. Throws when
+  // neither folder takes it; the file is then untouched.
+  KeptOldBytes(int file, const std::string& path, const struct stat& info, int newBytes,
+               const std::string& besideFolder);
+  KeptOldBytes(const KeptOldBytes&) = delete;
+  KeptOldBytes& operator=(const KeptOldBytes&) = delete;
+
+  // Writes the old bytes back into `file`; false when that failed, and the copy stays for recovery.
+  bool putBack(int file) noexcept;
+  // Removes the copy once the file holds whole bytes again.
+  void drop() noexcept;
+
+ private:
+  void keepIn(const std::string& folder, int file, const std::string& path, const struct stat& info, int newBytes);
+
+  Descriptor copy_;
+  std::string name_, folder_;
+  off_t bytesAt_ = 0;    // where the old bytes start, after the copy's heading
+  off_t oldLength_ = 0;  // the new bytes follow them
+};
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include "platform/descriptor_io.h"
 #include "platform/save_copies.h"
 
 namespace platform {
@@ -39,31 +38,5 @@ UnfinishedSaves recoverUnfinishedSave(const std::string& path);
 // gone save's copy goes back into the file when it is still half written. Anything else waits for the
 // next start or open, which tell the user.
 void undoCutShortSave(const std::string& path);
-
-// The old bytes of a file written in place, kept until its new ones are on disk.
-class KeptOldBytes {
- public:
-  // Copies what the open `file` (reached as `path`, described by `info`) holds, then the new bytes
-  // `newBytes` holds from its start, into the data folder, or into `besideFolder` when the data folder
-  // cannot take them (none, full), puts the copy on disk and only then marks it complete. Throws when
-  // neither folder takes it; the file is then untouched.
-  KeptOldBytes(int file, const std::string& path, const struct stat& info, int newBytes,
-               const std::string& besideFolder);
-  KeptOldBytes(const KeptOldBytes&) = delete;
-  KeptOldBytes& operator=(const KeptOldBytes&) = delete;
-
-  // Writes the old bytes back into `file`; false when that failed, and the copy stays for recovery.
-  bool putBack(int file) noexcept;
-  // Removes the copy once the file holds whole bytes again.
-  void drop() noexcept;
-
- private:
-  void keepIn(const std::string& folder, int file, const std::string& path, const struct stat& info, int newBytes);
-
-  Descriptor copy_;
-  std::string name_, folder_;
-  off_t bytesAt_ = 0;    // where the old bytes start, after the copy's heading
-  off_t oldLength_ = 0;  // the new bytes follow them
-};
 
 }  // namespace platform
