@@ -3,9 +3,9 @@
 #include "common/busy_windows.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
-#include "mainwindow/frm_main.h"
 #include "platform/files.h"
 #include "publishing/frm_save_logo.h"
+#include "publishing/main_window_calls.h"
 
 namespace emblemora {
 namespace {
@@ -49,17 +49,8 @@ void frmSaveLogo::RestorePrinter() {
 
 // The template message, the waiting e-mail, or the published message, by the main window's flags.
 void frmSaveLogo::runFollowUp() {
-  frmMain& main = app_.get<frmMain>();
-  if (main.CallFromSaveAsTemplate) {
-    main.CallFromSaveAsTemplate = false;
-    mdlForAll::Alert(app_, "Template Saved Successfully.", this);
-    main.toFlash("templatecreated", "true");
-  } else if (main.CallfromEmailButton) {
-    main.CallfromEmailButton = false;
-    main.SendMail_Click();
-  } else {
-    mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertLogoPub"), this);
-  }
+  if (runWaitingFollowUp(app_, this)) return;
+  mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertLogoPub"), this);
 }
 
 // A failed conversion still ends the publish: the busy window would otherwise wait for ever and the
@@ -67,16 +58,12 @@ void frmSaveLogo::runFollowUp() {
 void frmSaveLogo::endFailedPublish() {
   endPrinterPublish(PrinterPublishRun::End::kNoPicture);
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  frmMain& main = app_.get<frmMain>();
-  main.CallFromSaveAsTemplate = false;
-  main.CallfromEmailButton = false;
+  dropWaitingFollowUps(app_);
 }
 
 void frmSaveLogo::EndWaitingPublish() {
-  frmMain& main = app_.get<frmMain>();
-  main.StopImageGen();
-  main.CallFromSaveAsTemplate = false;
-  main.CallfromEmailButton = false;
+  stopImageGenerator(app_);
+  dropWaitingFollowUps(app_);
   endPrinterPublish(PrinterPublishRun::End::kTakenOver);
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }

@@ -5,12 +5,12 @@
 #include "common/error_log.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
-#include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "publishing/frm_save_logo.h"
+#include "publishing/main_window_calls.h"
 
 namespace emblemora {
 namespace {
@@ -244,7 +244,7 @@ void frmSaveLogo::startPrinting() {
     prints.push_back(m_strEpsName);
   }
   m_run.beginPrinting();
-  app_.get<frmMain>().requestPicture(std::string(format.commandWord));
+  requestPublishPicture(app_, std::string(format.commandWord));
 }
 
 std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine) {
