@@ -96,7 +96,7 @@ class PrinterPublishRun {
 
 class PrinterPublishRun::Converting {
  public:
-  Converting(PrinterPublishRun& run) : run_(&run), number_(run.number_) { run.state_ = State::kConverting; }
+  explicit Converting(PrinterPublishRun& run) : run_(&run), number_(run.number_) { run.state_ = State::kConverting; }
   ~Converting();
   Converting(Converting&& other) noexcept : run_(other.run_), number_(other.number_) { other.run_ = nullptr; }
   Converting(const Converting&) = delete;
