@@ -25,7 +25,7 @@ std::optional<std::string> frmSaveLogo::GetDefaultPrinter() {
   std::string name = entry.substr(0, entry.find(','));
   for (const std::string& deviceName : printers.deviceNames()) {
     if (deviceName == name) {
-      m_strDefaultPrinter = deviceName;
+      m_run.recordDefaultPrinter(deviceName);
       return deviceName;
     }
   }
@@ -53,20 +53,6 @@ bool frmSaveLogo::SetDefaultPrinter(std::string name) {
     result = true;
   });
   return result;
-}
-
-// The default printer as the last printer publish found it: the user's printer, or none at all. It is
-// made the default as it was found: the publish's own page settings are the virtual printer's for
-// its print only, and writing them again (where the virtual printer was the default found) would
-// change the user's settings once more after they were given back. The printer given back, another
-// copy of the program may publish.
-void frmSaveLogo::restoreDefaultPrinter() {
-  if (!platform::trim(m_strDefaultPrinter).empty()) {
-    leaveSilently([&] { app_.platform().printers().setDefaultPrinter(m_strDefaultPrinter); });
-  } else if (m_bolNoDefaultPrinter) {
-    leaveSilently([&] { app_.platform().printers().clearDefaultPrinter(); });
-  }
-  m_publishLock.reset();
 }
 
 }  // namespace emblemora

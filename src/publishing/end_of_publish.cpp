@@ -3,9 +3,9 @@
 #include "common/busy_windows.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
-#include "mainwindow/frm_main.h"
 #include "platform/files.h"
 #include "publishing/frm_save_logo.h"
+#include "publishing/main_window_calls.h"
 
 namespace emblemora {
 namespace {
@@ -21,8 +21,7 @@ std::string frmSaveLogo::printedEpsPath() {
 
 // The running printer publish's work folder, beside its print; it goes when the publish ends.
 std::shared_ptr<StagedPicture> frmSaveLogo::stagePicture() {
-  m_stage = std::make_shared<StagedPicture>(platform::parentFolder(printedEpsPath()), targetPath());
-  return m_stage;
+  return m_run.stage(platform::parentFolder(printedEpsPath()), targetPath());
 }
 
 // The picture made is put at the target, and the publish ends; whatever took the target's name
@@ -32,15 +31,14 @@ void frmSaveLogo::placePicture(StagedPicture& picture) {
     case StagedPicture::Placed::kDone: return RestorePrinter();
     case StagedPicture::Placed::kNothingMade: return failAndClose();
     case StagedPicture::Placed::kNameTaken:
-      return failAndClose(nameTakenMessage(targetPath(), m_previousTarget ? m_previousTarget->asidePath() : ""));
+      return failAndClose(nameTakenMessage(targetPath(), m_run.asidePath()));
   }
 }
 
 void frmSaveLogo::RestorePrinter() {
-  const bool ownPrinter = releasePrinterPublish(true);
+  endPrinterPublish(PrinterPublishRun::End::kPictureMade);
   try {
     if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-    if (ownPrinter) restoreDefaultPrinter();
     BringWindowFront();
     runFollowUp();
   } catch (...) {
@@ -51,49 +49,26 @@ void frmSaveLogo::RestorePrinter() {
 
 // The template message, the waiting e-mail, or the published message, by the main window's flags.
 void frmSaveLogo::runFollowUp() {
-  frmMain& main = app_.get<frmMain>();
-  if (main.CallFromSaveAsTemplate) {
-    main.CallFromSaveAsTemplate = false;
-    mdlForAll::Alert(app_, "Template Saved Successfully.", this);
-    main.toFlash("templatecreated", "true");
-  } else if (main.CallfromEmailButton) {
-    main.CallfromEmailButton = false;
-    main.SendMail_Click();
-  } else {
-    mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertLogoPub"), this);
-  }
+  if (runWaitingFollowUp(app_, this)) return;
+  mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertLogoPub"), this);
 }
 
 // A failed conversion still ends the publish: the busy window would otherwise wait for ever and the
 // virtual printer would stay the default. No follow-up runs, and none is left waiting for the next one.
 void frmSaveLogo::endFailedPublish() {
-  const bool ownPrinter = releasePrinterPublish(false);
+  endPrinterPublish(PrinterPublishRun::End::kNoPicture);
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
-  if (ownPrinter) restoreDefaultPrinter();
-  frmMain& main = app_.get<frmMain>();
-  main.CallFromSaveAsTemplate = false;
-  main.CallfromEmailButton = false;
+  dropWaitingFollowUps(app_);
 }
 
 void frmSaveLogo::EndWaitingPublish() {
-  frmMain& main = app_.get<frmMain>();
-  main.StopImageGen();
-  main.CallFromSaveAsTemplate = false;
-  main.CallfromEmailButton = false;
-  if (m_bolPrinting) {
-    releasePrinterPublish(false);
-    restoreDefaultPrinter();
-  }
+  stopImageGenerator(app_);
+  dropWaitingFollowUps(app_);
+  endPrinterPublish(PrinterPublishRun::End::kTakenOver);
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }
 
-void frmSaveLogo::EndForSessionEnd() {
-  if (m_stage) m_stage->remove();  // its tools have ended: nothing of the picture is left
-  if (!m_bolPrinting && !m_bolAsking) return;
-  m_bolAsking = false;
-  releasePrinterPublish(false);
-  restoreDefaultPrinter();
-}
+void frmSaveLogo::EndForSessionEnd() { endPrinterPublish(PrinterPublishRun::End::kSessionEnd); }
 
 // A printed publish that made nothing (no print came, or no target): the dialog closes with it. The
 // message says why where the publish knows more than that nothing was made.
@@ -108,23 +83,15 @@ void frmSaveLogo::FailPublish(const std::string& message) {
   endFailedPublish();
 }
 
-// What the printer publish holds ends with it: the file set aside comes back unless a new picture was
-// made, and its names go. A printer publish still asking its questions holds them, and the default
-// printer, against the end of a publish of another road. True: the default printer is this end's.
-bool frmSaveLogo::releasePrinterPublish(bool pictureMade) {
-  if (m_bolAsking) return false;
-  if (m_previousTarget) {
-    m_previousTarget->settle(pictureMade);
-    m_previousTarget.reset();
-  }
+// What the printer publish holds ends with it, and its names go.
+bool frmSaveLogo::endPrinterPublish(PrinterPublishRun::End how) {
+  if (!m_run.end(how, app_.platform().printers())) return false;
   forgetTarget();
   return true;
 }
 
 // An ended or stopped publish leaves no file behind for a late or stray report to write.
 void frmSaveLogo::forgetTarget() {
-  m_bolPrinting = false;
-  m_stage.reset();
   m_strFolder.clear();
   m_strFileTitle.clear();
   m_strEpsName.clear();

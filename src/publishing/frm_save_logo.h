@@ -1,5 +1,5 @@
 // The publish dialog: the user picks format and size and starts the printer publish. The same object
-// holds the state of a running printer publish and the procedures that end every publish path.
+// holds the running printer publish and the procedures that end every publish path.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "platform/program_runs.h"
 #include "platform/printed_page.h"
 #include "publishing/publish_checks.h"
+#include "publishing/printer_publish_run.h"
 #include "publishing/publish_types.h"
 #include "publishing/staged_picture.h"
 
@@ -47,9 +48,9 @@ class frmSaveLogo : public platform::Form {
   // default printer restored, and no follow-up.
   void FailPublish(const std::string& message = "Failed to publish logo.");
   // Whether a printer publish has asked the editor to print and has not ended yet.
-  bool PublishRunning() const { return m_bolPrinting; }
+  bool PublishRunning() const { return m_run.printing(); }
   // Whether an editor report is ending the printer publish (it may be waiting for the print).
-  bool PublishEnding() const { return m_bolPrinting && m_lngEndingRun == m_lngPrintRun; }
+  bool PublishEnding() const { return m_run.converting(); }
   // Ends whatever publish still waits for its picture, without a message or a follow-up, so that the
   // publish now starting alone owns the target, the busy window and the printer.
   void EndWaitingPublish();
@@ -88,6 +89,7 @@ class frmSaveLogo : public platform::Form {
   // Printer publish steps.
   bool takePublishLock();
   bool prepareToPrint();
+  bool askQuestions();
   bool checkPrinter();
   bool printsCanReachVirtualPrinter();
   bool virtualPrinterIsTheDefault();
@@ -108,12 +110,11 @@ class frmSaveLogo : public platform::Form {
   // Puts the print's copy at `copy` as PostScript: a PDF's first page within its CropBox, PostScript as
   // it was printed. False: a PDF Ghostscript cannot read. Ghostscript runs with the events running.
   bool printAsPostScript(const std::string& copy);
-  bool stillPrinting(std::uint64_t run) const { return m_bolPrinting && m_lngPrintRun == run; }
+  bool stillPrinting(std::uint64_t run) const { return m_run.stillPrinting(run); }
 
   // Default printer.
   std::optional<std::string> GetDefaultPrinter();
   bool SetDefaultPrinter(std::string name);
-  void restoreDefaultPrinter();
   static bool isVirtualPrinter(const std::string& deviceName);
 
   // The logo cut out of the print.
@@ -132,7 +133,8 @@ class frmSaveLogo : public platform::Form {
   void runFollowUp();
   void endFailedPublish();
   void failAndClose(const std::string& message = "Failed to publish logo.");
-  bool releasePrinterPublish(bool pictureMade);
+  // The one way a printer publish ends (see PrinterPublishRun::end); true when the end was its own.
+  bool endPrinterPublish(PrinterPublishRun::End how);
   void forgetTarget();
   std::string printedEpsPath();
   std::string targetPath() const { return m_strFolder + m_strFileTitle; }
@@ -141,29 +143,9 @@ class frmSaveLogo : public platform::Form {
   std::string m_strFileTitle;      // the target's file name with the format's extension
   std::string m_strFolder;         // the target's folder, ending in "/"
   std::string m_strDotlessI;       // U+0131 for the Turkish dialog captions
-  std::string m_strDefaultPrinter;  // the default printer before the publish
-  bool m_bolNoDefaultPrinter = false;  // the last printer publish found no default printer
   std::string m_strVirtualPrinter = "Emblemora";  // its device name as the printers list it
   std::optional<platform::ImageMagickObject> m_objMagick;
-  bool m_bolAsking = false;        // a printer publish is asking its questions, before it prints
-  bool m_bolPrinting = false;      // the editor was asked to print; cleared when the publish ends
-  bool m_bolPrintTaken = false;    // this publish's print was taken from the virtual printer
-  std::uint64_t m_lngPrintRun = 0;   // numbers each printing publish, so a report knows its own
-  std::uint64_t m_lngEndingRun = 0;  // the run a report is ending (waiting for its print); 0: none
-  std::optional<SetAsideTarget> m_previousTarget;  // the file the user agreed to replace
-  std::shared_ptr<StagedPicture> m_stage;  // where the printer publish makes its picture, until it ends
-  std::optional<platform::UserLock> m_publishLock;  // held from the start of a printer publish to its end
-
-  // Gives a variable a value for as long as a scope runs, however it is left.
-  template <typename T>
-  struct ScopedValue {
-    ScopedValue(T& variable, T value) : variable_(variable), previous_(variable) { variable_ = value; }
-    ~ScopedValue() { variable_ = previous_; }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-    T& variable_;
-    T previous_;
-  };
+  PrinterPublishRun m_run;  // the printer publish under way, or the last one
 
   App& app_;
 };

@@ -69,9 +69,9 @@ frmSaveLogo::LogoArea frmSaveLogo::reportedArea(const std::string& widthHeight) 
 void frmSaveLogo::CreateImage() {
   // Without a printer publish waiting for its page there is no target to write. A second report
   // while this one waits for the print finds the end under way.
-  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
-  const std::uint64_t run = m_lngPrintRun;
-  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
+  const std::optional<PrinterPublishRun::Converting> ending = m_run.beginConverting();
+  if (!ending) return;
+  const std::uint64_t run = ending->run();
   // The size checked is the size used: a later report while the print is awaited changes neither.
   const std::string widthHeight = strWidthHeight;
   // Events run while the print is awaited and while the tools work: a publish started meanwhile may

@@ -16,9 +16,9 @@ constexpr int kPrintedJobPollMs = 20;
 // The job is taken beside the other prints, for a vector EPS too: the publish puts it at the target
 // itself once it is whole, without writing through or over whatever stands there.
 void frmSaveLogo::takePrintedJob() {
-  if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
-  if (m_bolPrintTaken) return;  // one print each: a later job is another publish's, another copy's
-  if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, printedEpsPath())) m_bolPrintTaken = true;
+  if (!m_run.printing()) return;  // an ended publish takes no job: the next one's print is not its own
+  if (m_run.printTaken()) return;  // one print each: a later job is another publish's, another copy's
+  if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, printedEpsPath())) m_run.markPrintTaken();
 }
 
 // The print system prints asynchronously: the editor's report may come before its job has left the
@@ -28,11 +28,11 @@ void frmSaveLogo::takePrintedJob() {
 bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   if (!loaded() || !timer("Timer1").enabled()) return true;  // no printer publish is printing
   const std::int64_t deadline = app_.ui().tickCount() + kPrintedJobWaitMs;
-  while (!m_bolPrintTaken) {
+  while (!m_run.printTaken()) {
     if (app_.ui().tickCount() >= deadline) return false;
     app_.ui().doEvents();
     if (!stillPrinting(run)) return false;
-    if (m_bolPrintTaken) break;
+    if (m_run.printTaken()) break;
     app_.ui().sleep(kPrintedJobPollMs);
   }
   return true;
@@ -48,9 +48,9 @@ bool frmSaveLogo::printAsPostScript(const std::string& copy) {
 }
 
 void frmSaveLogo::endVectorPublish() {
-  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
-  const std::uint64_t run = m_lngPrintRun;
-  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
+  const std::optional<PrinterPublishRun::Converting> ending = m_run.beginConverting();
+  if (!ending) return;
+  const std::uint64_t run = ending->run();
   if (!awaitPrintedJob(run)) {
     if (stillPrinting(run)) failAndClose();
     return;

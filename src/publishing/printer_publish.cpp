@@ -5,12 +5,12 @@
 #include "common/error_log.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
-#include "mainwindow/frm_main.h"
 #include "platform/ansi_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "publishing/frm_save_logo.h"
+#include "publishing/main_window_calls.h"
 
 namespace emblemora {
 namespace {
@@ -51,12 +51,9 @@ void frmSaveLogo::imgSave_Click() {
   });
   if (stop) return;
   // A printer publish still waiting for its print ends before this one takes its names and printer.
-  if (m_bolPrinting) trap([&] { EndWaitingPublish(); });
+  if (m_run.printing()) trap([&] { EndWaitingPublish(); });
   if (!takePublishLock()) return;
-  if (!prepareToPrint()) {
-    m_publishLock.reset();
-    return;
-  }
+  if (!prepareToPrint()) return;
   // Jobs printed before this publish are not its print.
   trap([&] { app_.platform().printers().discardPrintedJobs(m_strVirtualPrinter); });
   trap([&] { timer("Timer1").setEnabled(true); });
@@ -67,40 +64,39 @@ void frmSaveLogo::imgSave_Click() {
 }
 
 // The questions before the print: the default printer remembered, the virtual printer found or
-// installed and made the default, the target asked for. False: the publish stops. While they are
-// asked, a publish of another road may end; it leaves this one's names and printer alone.
+// installed and made the default, the target asked for. False: the publish stops, and a publish that
+// changed the default printer leaves the user's own printer the default, as it found it. While they
+// are asked, a publish of another road may end; it leaves this one's names and printer alone.
 bool frmSaveLogo::prepareToPrint() {
+  m_run.beginChecking();
+  const bool ready = askQuestions();
+  if (ready) {
+    m_run.leaveQuestions();
+  } else {
+    endPrinterPublish(PrinterPublishRun::End::kStopped);
+  }
+  return ready;
+}
+
+bool frmSaveLogo::askQuestions() {
   ContinueTrap trap(app_, "frmSaveLogo\\imgSave_Click");
-  ScopedValue<bool> asking(m_bolAsking, true);
   trap([&] {
     std::optional<std::string> current = GetDefaultPrinter();
-    // A user without a default printer is left without one, not with the one an earlier publish found.
-    m_bolNoDefaultPrinter = !current;
-    if (!current) {
-      m_strDefaultPrinter.clear();
-      throw platform::VbError(platform::vbObjectVariableNotSet);
-    }
-    m_strDefaultPrinter = *current;
+    m_run.rememberDefaultPrinter(current);
+    if (!current) throw platform::VbError(platform::vbObjectVariableNotSet);
   });
   // A step that fails before the editor is asked to print ends the publish (logged).
   bool stop = true;
   trap([&] { stop = !checkPrinter() || !printsCanReachVirtualPrinter(); });
   if (stop) return false;
+  m_run.beginAsking();
   trap([&] { SetDefaultPrinter(m_strVirtualPrinter); });
   stop = true;
   trap([&] { stop = !virtualPrinterIsTheDefault(); });
-  if (stop) {
-    restoreDefaultPrinter();
-    return false;
-  }
+  if (stop) return false;
 
   stop = true;
   trap([&] { stop = !askTarget(); });
-  if (stop) {
-    forgetTarget();
-    // A publish that stops here leaves the user's own printer the default, as it found it.
-    restoreDefaultPrinter();
-  }
   return !stop;
 }
 
@@ -108,10 +104,10 @@ bool frmSaveLogo::prepareToPrint() {
 // while another waits would have its print taken by the other, or dropped as one from before it.
 // False (the user told why, nothing changed) when another publish runs or no lock can be kept.
 bool frmSaveLogo::takePublishLock() {
+  bool held = false;
   try {
-    m_publishLock.emplace(platform::userDataFolder() + "/printer-publish.lock", std::try_to_lock);
+    held = m_run.takeLock(platform::userDataFolder() + "/printer-publish.lock");
   } catch (...) {
-    m_publishLock.reset();
     const platform::VbError error = platform::currentVbError();
     WriteErrorLog(app_, error, "frmSaveLogo\\imgSave_Click");
     app_.ui().msgBox("The logo was not published: Emblemora keeps its records of a publish in a folder it could not use. " +
@@ -119,8 +115,7 @@ bool frmSaveLogo::takePublishLock() {
                      platform::vbOKOnly, "Emblemora");
     return false;
   }
-  if (m_publishLock->held()) return true;
-  m_publishLock.reset();
+  if (held) return true;
   app_.ui().msgBox("Another publish is in progress. Please wait until it has ended, then publish again.",
                    platform::vbOKOnly, "Emblemora");
   return false;
@@ -225,7 +220,7 @@ bool frmSaveLogo::confirmOverwrite() {
   if (!platform::fileExists(target)) return true;
   if (!mdlForAll::MessageBoxYN(app_, app_.get<modXml>().GetControlCaptions("msgYNFileOverwrite"), this)) return false;
   try {
-    m_previousTarget.emplace(target);
+    m_run.setAside(target);
   } catch (...) {
     // The old file stays where it is, and the user learns why the publish stops after their Yes.
     const platform::VbError error = platform::currentVbError();
@@ -243,15 +238,13 @@ void frmSaveLogo::startPrinting() {
   EndWaitingPublish();
   const PublishFormatRow& format = publishFormatRow(FormatForCommand());
   if (format.setsPublishTarget) app_.state.strPublishTarget = targetPath();
-  ++m_lngPrintRun;
-  m_bolPrintTaken = false;
   // The print lands in the working folder: the program's end removes it again.
   std::vector<std::string>& prints = app_.state.tmpEpsNames;
   if (!app_.state.bolAdminRights && std::find(prints.begin(), prints.end(), m_strEpsName) == prints.end()) {
     prints.push_back(m_strEpsName);
   }
-  m_bolPrinting = true;
-  app_.get<frmMain>().requestPicture(std::string(format.commandWord));
+  m_run.beginPrinting();
+  requestPublishPicture(app_, std::string(format.commandWord));
 }
 
 std::optional<std::int32_t> frmSaveLogo::InstallPrinter(std::string& commandLine) {
