@@ -10,7 +10,6 @@
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/image_magick.h"
-#include "platform/program_runs.h"
 #include "platform/printed_page.h"
 #include "publishing/publish_checks.h"
 #include "publishing/printer_publish_run.h"
