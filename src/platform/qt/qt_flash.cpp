@@ -47,6 +47,11 @@ bool QtMovieHost::embedPlayerWindow(WId id) {
   return true;
 }
 
+bool QtMovieHost::mayEmbed(WId id) {
+  return !X11Guest::available() ||
+         X11Guest::mayHold(static_cast<X11Guest::WindowId>(winId()), static_cast<X11Guest::WindowId>(id));
+}
+
 void QtMovieHost::releasePlayerWindow() {
   if (!guest_) return;
   guest_.reset();
@@ -244,6 +249,9 @@ void QtFlash::handlePlayerLine(const std::string& line) {
     if (valid && !X11Guest::isWindowId(id)) {
       // Cut to the X id's width it could name another program's window.
       std::cerr << "emblemora: the movie player announced a window id that names no X window: " << fields[1] << "\n";
+    } else if (valid && host_ && !host_->mayEmbed(id)) {
+      // Taken in, the program's own window, the screen's root or a window holding the movie would vanish.
+      std::cerr << "emblemora: the movie player announced a window that cannot be its own: " << fields[1] << "\n";
     } else if (valid && host_ && host_->embedPlayerWindow(id) && window_) {
       window_->stackMovies();
       window_->guestsChanged();

@@ -29,6 +29,8 @@ class QtMovieHost : public QFrame {
   // Takes the player's native window in so that it fills this place, replacing any earlier one;
   // false where the windowing system cannot take a foreign window (the offscreen platform).
   bool embedPlayerWindow(WId id);
+  // Whether this place may take the window in (see X11Guest::mayHold); any where none can be taken.
+  bool mayEmbed(WId id);
   void releasePlayerWindow();
   // The embedded player window, or none.
   X11Guest* guest() const { return guest_.get(); }
