@@ -9,12 +9,12 @@
 #include <QProgressBar>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/flash_control.h"
 #include "platform/player_protocol.h"
+#include "platform/qt/qt_guest_keys.h"
 #include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
@@ -39,18 +39,17 @@ class QtMovieHost : public QFrame {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // The keys the program did not use go to the player's window.
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QSize physicalSize() const;
-  void forwardKey(QKeyEvent* event, bool press);
 
   QProgressBar* indicator_;
   std::unique_ptr<X11Guest> guest_;
-  // The keys handed over and not yet released: a release whose press was the program's stays here.
-  std::set<std::uint32_t> held_;
+  std::unique_ptr<QtGuestKeys> keys_;  // while a player's window is held
 };
 
 class QtFormWindow;

@@ -51,6 +51,13 @@ bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {
          focus.detail == XCB_NOTIFY_DETAIL_ANCESTOR && x11InputFocus() == window;
 }
 
+// Whether another program (the player, with a menu of its own) grabbed the keyboard: the keys are
+// its popup's for a while, and the focus has not moved.
+bool othersGrab(const xcb_focus_in_event_t& focus) {
+  return (focus.response_type & 0x7f) == XCB_FOCUS_OUT && focus.mode == XCB_NOTIFY_MODE_GRAB &&
+         !QApplication::activePopupWidget();
+}
+
 }  // namespace
 
 QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
@@ -161,7 +168,9 @@ bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* messa
         // A window manager gives the window itself the keyboard on every click into it, and the
         // window hands it straight back here. The player is not told of that: a toolkit told that
         // it lost the keyboard closes the popup the same click has just opened.
-        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_)) guest->setFocused(in);
+        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_) && !othersGrab(*focus)) {
+          guest->setFocused(in);
+        }
         return true;
       }
       if (heldWindowOf(focus->event)) {

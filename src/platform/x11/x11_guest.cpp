@@ -39,6 +39,7 @@ constexpr int kMostAnswers = 10;
 struct Atoms {
   xcb_atom_t wmState = x11Atom("WM_STATE");
   xcb_atom_t xembed = x11Atom("_XEMBED");
+  xcb_atom_t xembedInfo = x11Atom("_XEMBED_INFO");
 };
 const Atoms& atoms() {
   static const Atoms known;
@@ -154,7 +155,7 @@ bool X11Guest::mayHold(WindowId host, WindowId window) {
   if (!c) return false;
   const xcb_setup_t* setup = xcb_get_setup(c);
   // Every id this program's connection makes, its windows' among them, shares the connection's base.
-  if ((window & ~setup->resource_id_mask) == setup->resource_id_base) return false;
+  if (sameClient(window, setup->resource_id_base)) return false;
   for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
     if (screen.data->root == window) return false;
   }
@@ -285,7 +286,7 @@ void X11Guest::placeInHost() {
     frameSync_ = std::make_unique<X11FrameSync>(guest_);
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
     if (active_) sendXEmbed(kWindowActivate);
-    if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
+    if (focused_) tellFocus();
     tellModality();
     redraw();
     for (const int delay : kRedrawAfterMs) QTimer::singleShot(delay, this, [this] { redraw(); });
@@ -444,7 +445,36 @@ void X11Guest::setActive(bool active) {
 void X11Guest::setFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  if (state_ == State::Embedded) sendXEmbed(focused ? kFocusIn : kFocusOut, focused ? kFocusCurrent : 0);
+  if (state_ == State::Embedded) tellFocus();
+}
+
+void X11Guest::tellFocus() {
+  sendXEmbed(focused_ ? kFocusIn : kFocusOut, focused_ ? kFocusCurrent : 0);
+  // A window that does not speak XEmbed (Tk's) takes keys only while it believes it has the focus:
+  // it hears of it as of a change of the X focus. The focus that left for one of the player's own
+  // windows (its menu) is not taken from it that way.
+  if (speaksXEmbed() || (!focused_ && sameClient(x11InputFocus(), guest_))) return;
+  xcb_focus_in_event_t focus{};
+  focus.response_type = focused_ ? XCB_FOCUS_IN : XCB_FOCUS_OUT;
+  focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  focus.event = guest_;
+  focus.mode = XCB_NOTIFY_MODE_NORMAL;
+  x11Quietly(xcb_send_event_checked(x11Connection(), 0, guest_, XCB_EVENT_MASK_FOCUS_CHANGE,
+                                    reinterpret_cast<const char*>(&focus)));
+  xcb_flush(x11Connection());
+}
+
+// Whether two windows were made by one connection: ids share the bits above the server's id mask.
+bool X11Guest::sameClient(std::uint32_t one, std::uint32_t other) {
+  const std::uint32_t mask = xcb_get_setup(x11Connection())->resource_id_mask;
+  return one != XCB_NONE && one != XCB_INPUT_FOCUS_POINTER_ROOT && (one & ~mask) == (other & ~mask);
+}
+
+bool X11Guest::speaksXEmbed() const {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_get_property_reply_t> info(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, guest_, atoms().xembedInfo, XCB_ATOM_ANY, 0, 2), nullptr));
+  return info && info->type != XCB_NONE;
 }
 
 void X11Guest::setModal(bool modal) {

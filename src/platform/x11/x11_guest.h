@@ -73,6 +73,9 @@ class X11Guest : public QObject {
   void tellGeometry();
   void sendXEmbed(long message, long detail = 0, long data1 = 0, long data2 = 0);
   void tellModality();
+  void tellFocus();
+  bool speaksXEmbed() const;
+  static bool sameClient(std::uint32_t one, std::uint32_t other);
 
   WindowId host_, guest_;
   int width_, height_;
