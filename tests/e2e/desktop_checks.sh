@@ -1,6 +1,32 @@
-# Checks of the tests of the editor's window on a desktop, for scripts to source after real_program.sh
-# once window_id names the program's main window: where a window lies, what a part of the main window
-# shows.
+# The desktops of the tests of the editor's window, and their checks, for scripts to source after
+# real_program.sh. The checks need window_id to name the program's main window: where a window lies,
+# what a part of the main window shows.
+
+# start_desktop WM: a private X display with the window manager WM ("none" for none), or for "weston"
+# a Wayland desktop and its XWayland display; exports DISPLAY. Weston runs in a window of a private X
+# display of its own, which takes the user's keys and pointer (see user) and hands them on as a
+# Wayland desktop's input does.
+start_desktop() {
+  e2e_start_xvfb
+  if [ "$1" != weston ]; then
+    e2e_start_wm "$1"
+    return
+  fi
+  USER_DISPLAY="$DISPLAY"
+  export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_SESSION_TYPE=wayland
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=x11-backend.so --width=1280 --height=1024 --xwayland --socket=wayland-e2e \
+    >"$E2E_WORK/weston.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 30 grep -q "xserver listening on display" "$E2E_WORK/weston.log" ||
+    fail "weston offered no X display: $(cat "$E2E_WORK/weston.log")"
+  export WAYLAND_DISPLAY=wayland-e2e
+  DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_WORK/weston.log" | head -n1)"
+  export DISPLAY
+}
+
+# user ARGS...: xdotool's keys and pointer as the user's (weston's input display, where it runs).
+user() { DISPLAY="${USER_DISPLAY:-$DISPLAY}" xdotool "$@"; }
 
 # inside_main_window WINDOW: the window lies inside the main window (not on the desktop).
 inside_main_window() {
@@ -12,6 +38,14 @@ inside_main_window() {
     window="$parent"
   done
   return 1
+}
+
+# keyboard_in_main_window: the X keyboard focus lies on the main window or a window inside it.
+# (xdotool waits without end when the focus lies with the pointer's window: it is given a bound.)
+keyboard_in_main_window() {
+  local focus
+  focus="$(timeout 5 xdotool getwindowfocus -f)" || return 1
+  [ "$((focus))" -eq "$((window_id))" ] || inside_main_window "$focus"
 }
 
 # share WIDTHxHEIGHT+X+Y: the part of that area of the main window (in per cent) that shows $colour

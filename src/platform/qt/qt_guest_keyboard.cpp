@@ -115,10 +115,12 @@ void QtGuestKeyboard::returnToGuest() {
     take();
     return;
   }
-  // A menu or box of ours closed and left the focus with no window (there is no window manager to
-  // pass it on), or the player took it: the window takes it back, or the modal window that blocks it.
+  // A menu or box of ours closed and left the focus with no window, or the player took it: the
+  // window takes it back, or the modal window that blocks it. A window manager passes on a focus
+  // left with no window itself, once: taken meanwhile, the manager would put it back (weston does),
+  // and the two would go on for seconds while the user's first keys are lost.
   const xcb_window_t focus = x11InputFocus();
-  if (!leftToNobody(focus) && !guest->holdsKeyboard()) return;
+  if (leftToNobody(focus) ? managedByWindowManager(topLevel_) : !guest->holdsKeyboard()) return;
   const QWindow* modal = QGuiApplication::modalWindow();
   focusNow(QtGuestModality::blockedByModal(window_) ? static_cast<xcb_window_t>(modal->winId()) : topLevel_);
 }
@@ -136,7 +138,11 @@ void QtGuestKeyboard::take() {
   // A menu closed with Escape leaves the bar holding the keys, waiting for the next menu's letter.
   QWidget* focus = QApplication::focusWidget();
   if (!focus || focus->window() != window_ || qobject_cast<QMenuBar*>(focus)) place->setFocus(Qt::OtherFocusReason);
-  if (x11InputFocus() != focusWindow_) focusNow(focusWindow_);
+  // Moved into our focus window from the window itself only, where a window manager put it.
+  const xcb_window_t now = x11InputFocus();
+  if (now != focusWindow_ && (focusWithin(now, topLevel_) || !managedByWindowManager(topLevel_))) {
+    focusNow(focusWindow_);
+  }
 }
 
 bool QtGuestKeyboard::heldWindowOf(std::uint32_t xWindow) const {

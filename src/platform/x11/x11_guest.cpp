@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_frame_sync.h"
 
 namespace platform::qt {
@@ -418,19 +419,7 @@ void X11Guest::tellGeometry() {
                                     reinterpret_cast<const char*>(&notice)));
 }
 
-bool X11Guest::holdsKeyboard() const {
-  if (state_ == State::Gone) return false;
-  xcb_connection_t* c = x11Connection();
-  xcb_window_t window = x11InputFocus();
-  // The player may give the focus to a window inside its own.
-  for (int depth = 0; depth < 8 && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT; ++depth) {
-    if (window == guest_) return true;
-    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree || tree->parent == tree->root) return false;
-    window = tree->parent;
-  }
-  return false;
-}
+bool X11Guest::holdsKeyboard() const { return state_ != State::Gone && focusWithin(x11InputFocus(), guest_); }
 
 void X11Guest::focusRequest() {
   if (focusRequested_) focusRequested_();
