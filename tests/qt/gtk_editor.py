@@ -9,12 +9,15 @@
 #   window 0x... RRGGBB   a window announced
 #   drawn WxH             GTK painted the window at that size
 # Usage: gtk_editor.py LOG_FILE RRGGBB
+import os
 import sys
 
 import gi
 
 gi.require_version("Gtk", "3.0")
 gi.require_version("GdkX11", "3.0")
+# Only an X window can be held in the program's, on a Wayland desktop too (through its XWayland).
+os.environ["GDK_BACKEND"] = "x11"
 from gi.repository import GdkX11, GLib, Gtk  # noqa: E402,F401  (GdkX11 gives windows their X id)
 
 log = open(sys.argv[1], "a", buffering=1)
