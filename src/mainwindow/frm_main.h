@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -78,8 +79,11 @@ class frmMain : public platform::Form {
   // with its "show save" request, which SaveIt completes.
   void mnuSave(std::string& path);
   void mnuSaveAs();
-  // The editor's answer to a save: path, separator, project XML. True when the file was written.
+  // The editor's answer to a save: path, separator, project XML. True when the file was written;
+  // otherwise the user is told the save failed.
   bool SaveIt(const std::string& reply);
+  // An editor request too long for the player's line (its arguments lost): a save's answer fails.
+  void onOversizeRequest(const std::string& command);
   // Tells the editor to open (`kind` not "New") or start (`kind` "New") a project.
   void OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind);
   void mnuOpenProject();
@@ -112,6 +116,7 @@ class frmMain : public platform::Form {
   void closeSavingWindow();
   void dropWaitingActions();
   void runWaitingActions();
+  void tellSaveFailed(const platform::VbError& error);
 
   bool bolNewAfterSave = false;       // a new project starts when the running save completes
   bool bolContinueAfterSave = false;  // the new-project handling may go on after its save request
@@ -259,9 +264,13 @@ class frmMain : public platform::Form {
   // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
   void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                       Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
+  // A bitmap or generator publish's picture: `make` writes it at the path it is given, in a work
+  // folder of its own; it is then put at `target`, where the file the user agreed to replace was set
+  // aside, and the publish ends. A failure in `make` is logged under `tag`.
+  void publishMadePicture(const std::string& target, const char* tag, const std::function<void(std::string&)>& make);
   // The end of a bitmap or generator publish: the publish dialog's common end when the target was
-  // written, its failed end otherwise; then no busy window.
-  void finishPublish(bool targetWritten);
+  // written, its failed end (with `failure` for its message) otherwise; then no busy window.
+  void finishPublish(bool targetWritten, const std::string& failure = "Failed to publish logo.");
   // Whether a publish waits for the bitmap movie's picture: every publish shows the busy window until
   // it ends.
   bool pictureAwaited();
