@@ -6,7 +6,7 @@
 //   --mapped    shows the window as a top-level of its own (and lets a window manager frame it) before
 //               announcing it, as a player that shows its window first does
 //   --map-after shows it as a top-level right after announcing it, while the host takes it
-//   --log FILE  appends a line for each key ("press a", "release Control_L") and XEmbed message
+//   --log FILE  appends a line for each key ("press a shift", "release Control_L") and XEmbed message
 //               ("xembed focus-in") that reaches the window
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,6 +35,7 @@ void logKey(XKeyEvent& key) {
   const char* name = sym == NoSymbol ? nullptr : XKeysymToString(sym);
   std::string line = key.type == KeyPress ? "press " : "release ";
   line += name ? name : "?";
+  if (key.state & ShiftMask) line += " shift";
   if (key.state & ControlMask) line += " ctrl";
   if (key.state & Mod1Mask) line += " alt";
   logLine(line);

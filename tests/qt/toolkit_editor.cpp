@@ -1,14 +1,16 @@
-// A stand-in for a movie player's window drawn by a real toolkit: a Qt window with a line edit, a combo
-// box and a button, shown as a top-level of its own and announced as the player protocol says
-// ("Window<TAB>id"). Qt plays the XEmbed client here as it does for any embedded Qt window (focus
-// requests on clicks, grabs for its popups). What reaches the widgets is logged for the test:
+// A stand-in for a movie player's window drawn by a real toolkit: a Qt window with a menu bar of its
+// own (Edit, with Clear), a line edit, a combo box and a button, shown as a top-level of its own and
+// announced as the player protocol says ("Window<TAB>id"). Qt plays the XEmbed client here as it does
+// for any embedded Qt window (focus requests on clicks, grabs for its popups). What reaches the
+// widgets is logged for the test:
 //   window 0x...      the announced window, first
 //   xembed NAME       an XEmbed message to the window (embedded-notify, focus-in, modality-on, ...)
 //   text TEXT         the line edit's text changed
 //   chosen TEXT       the combo box's entry changed
 //   clicked           the button was pushed
-// The widgets lie at fixed places in the window (a test clicks them): the line edit at (20, 20), the
-// combo box at (20, 70), the button at (20, 120), each 160x30.
+//   menu clear        its own menu's Clear was chosen
+// The widgets lie at fixed places in the window (a test clicks them): the line edit at (20, 50), the
+// combo box at (20, 100), the button at (20, 150), each 160x30; the menu bar above them.
 // Usage: toolkit_editor LOG_FILE
 #include <xcb/xcb.h>
 
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextStream>
 #include <QWidget>
@@ -87,13 +90,19 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("toolkit editor"));
   window.resize(400, 300);
+  auto* bar = new QMenuBar(&window);
+  bar->setGeometry(0, 0, 400, 30);
   auto* field = new QLineEdit(&window);
-  field->setGeometry(20, 20, 160, 30);
+  field->setGeometry(20, 50, 160, 30);
+  bar->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("&Clear"), [field] {
+    logLine(QStringLiteral("menu clear"));
+    field->clear();
+  });
   auto* choice = new QComboBox(&window);
   choice->addItems({QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
-  choice->setGeometry(20, 70, 160, 30);
+  choice->setGeometry(20, 100, 160, 30);
   auto* button = new QPushButton(QStringLiteral("Push"), &window);
-  button->setGeometry(20, 120, 160, 30);
+  button->setGeometry(20, 150, 160, 30);
   QObject::connect(field, &QLineEdit::textChanged,
                    [](const QString& text) { logLine(QStringLiteral("text ") + text); });
   QObject::connect(choice, &QComboBox::currentTextChanged,

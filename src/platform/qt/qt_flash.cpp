@@ -8,7 +8,6 @@
 #include "platform/form.h"
 #include "platform/player_protocol.h"
 #include "platform/qt/qt_form_window.h"
-#include "platform/qt/qt_guest_modality.h"
 
 namespace platform::qt {
 
@@ -41,53 +40,51 @@ bool QtMovieHost::embedPlayerWindow(WId id) {
     releasePlayerWindow();
     const QSize size = physicalSize();
     guest_ = std::make_unique<X11Guest>(host, static_cast<X11Guest::WindowId>(id), size.width(), size.height());
+    keys_ = std::make_unique<QtGuestKeys>(
+        this, [this](bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {
+          if (guest_) guest_->sendKey(press, keycode, state, time);
+        });
     setFocusPolicy(Qt::StrongFocus);
   }
   indicator_->raise();
   return true;
 }
 
+bool QtMovieHost::mayEmbed(WId id) {
+  return !X11Guest::available() ||
+         X11Guest::mayHold(static_cast<X11Guest::WindowId>(winId()), static_cast<X11Guest::WindowId>(id));
+}
+
 void QtMovieHost::releasePlayerWindow() {
   if (!guest_) return;
+  keys_.reset();
   guest_.reset();
-  held_.clear();
   setFocusPolicy(Qt::NoFocus);
 }
 
-void QtMovieHost::forwardKey(QKeyEvent* event, bool press) {
-  const std::uint32_t keycode = event->nativeScanCode();
-  // A modal window of the program is up: the player is not to be typed into meanwhile.
-  if (press && QtGuestModality::blockedByModal(window())) return;
-  if (press) {
-    held_.insert(keycode);
-  } else if (held_.erase(keycode) == 0) {
-    return;
-  }
-  if (guest_) guest_->sendKey(press, keycode, event->nativeModifiers(), static_cast<std::uint32_t>(event->timestamp()));
+bool QtMovieHost::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && keys_) keys_->offered(*static_cast<QKeyEvent*>(event));
+  return QFrame::event(event);
 }
 
 void QtMovieHost::keyPressEvent(QKeyEvent* event) {
-  if (!guest_) {
+  if (keys_) {
+    keys_->pressed(*event);
+  } else {
     QFrame::keyPressEvent(event);
-    return;
   }
-  forwardKey(event, true);
 }
 
 void QtMovieHost::keyReleaseEvent(QKeyEvent* event) {
-  if (!guest_) {
+  if (keys_) {
+    keys_->released(*event);
+  } else {
     QFrame::keyReleaseEvent(event);
-    return;
   }
-  forwardKey(event, false);
 }
 
 void QtMovieHost::focusOutEvent(QFocusEvent* event) {
-  // Keys still down when a menu or box takes the keyboard are let go of: their releases go there.
-  for (std::uint32_t keycode : held_) {
-    if (guest_) guest_->sendKey(false, keycode, 0, 0);
-  }
-  held_.clear();
+  if (keys_) keys_->keyboardLost();
   QFrame::focusOutEvent(event);
 }
 
@@ -246,6 +243,9 @@ void QtFlash::handlePlayerLine(const std::string& line) {
     if (valid && !X11Guest::isWindowId(id)) {
       // Cut to the X id's width it could name another program's window.
       std::cerr << "emblemora: the movie player announced a window id that names no X window: " << fields[1] << "\n";
+    } else if (valid && host_ && !host_->mayEmbed(id)) {
+      // Taken in, the program's own window, the screen's root or a window holding the movie would vanish.
+      std::cerr << "emblemora: the movie player announced a window that cannot be its own: " << fields[1] << "\n";
     } else if (valid && host_ && host_->embedPlayerWindow(id) && window_) {
       window_->stackMovies();
       window_->guestsChanged();

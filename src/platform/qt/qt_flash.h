@@ -9,12 +9,12 @@
 #include <QProgressBar>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/flash_control.h"
 #include "platform/player_protocol.h"
+#include "platform/qt/qt_guest_keys.h"
 #include "platform/x11/x11_guest.h"
 
 namespace platform::qt {
@@ -29,6 +29,8 @@ class QtMovieHost : public QFrame {
   // Takes the player's native window in so that it fills this place, replacing any earlier one;
   // false where the windowing system cannot take a foreign window (the offscreen platform).
   bool embedPlayerWindow(WId id);
+  // Whether this place may take the window in (see X11Guest::mayHold); any where none can be taken.
+  bool mayEmbed(WId id);
   void releasePlayerWindow();
   // The embedded player window, or none.
   X11Guest* guest() const { return guest_.get(); }
@@ -37,18 +39,17 @@ class QtMovieHost : public QFrame {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // The keys the program did not use go to the player's window.
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QSize physicalSize() const;
-  void forwardKey(QKeyEvent* event, bool press);
 
   QProgressBar* indicator_;
   std::unique_ptr<X11Guest> guest_;
-  // The keys handed over and not yet released: a release whose press was the program's stays here.
-  std::set<std::uint32_t> held_;
+  std::unique_ptr<QtGuestKeys> keys_;  // while a player's window is held
 };
 
 class QtFormWindow;

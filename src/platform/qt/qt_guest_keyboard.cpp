@@ -51,6 +51,13 @@ bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {
          focus.detail == XCB_NOTIFY_DETAIL_ANCESTOR && x11InputFocus() == window;
 }
 
+// Whether another program (the player, with a menu of its own) grabbed the keyboard: the keys are
+// its popup's for a while, and the focus has not moved.
+bool othersGrab(const xcb_focus_in_event_t& focus) {
+  return (focus.response_type & 0x7f) == XCB_FOCUS_OUT && focus.mode == XCB_NOTIFY_MODE_GRAB &&
+         !QApplication::activePopupWidget();
+}
+
 }  // namespace
 
 QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
@@ -108,10 +115,12 @@ void QtGuestKeyboard::returnToGuest() {
     take();
     return;
   }
-  // A menu or box of ours closed and left the focus with no window (there is no window manager to
-  // pass it on), or the player took it: the window takes it back, or the modal window that blocks it.
+  // A menu or box of ours closed and left the focus with no window, or the player took it: the
+  // window takes it back, or the modal window that blocks it. A window manager passes on a focus
+  // left with no window itself, once: taken meanwhile, the manager would put it back (weston does),
+  // and the two would go on for seconds while the user's first keys are lost.
   const xcb_window_t focus = x11InputFocus();
-  if (!leftToNobody(focus) && !guest->holdsKeyboard()) return;
+  if (leftToNobody(focus) ? managedByWindowManager(topLevel_) : !guest->holdsKeyboard()) return;
   const QWindow* modal = QGuiApplication::modalWindow();
   focusNow(QtGuestModality::blockedByModal(window_) ? static_cast<xcb_window_t>(modal->winId()) : topLevel_);
 }
@@ -129,7 +138,11 @@ void QtGuestKeyboard::take() {
   // A menu closed with Escape leaves the bar holding the keys, waiting for the next menu's letter.
   QWidget* focus = QApplication::focusWidget();
   if (!focus || focus->window() != window_ || qobject_cast<QMenuBar*>(focus)) place->setFocus(Qt::OtherFocusReason);
-  if (x11InputFocus() != focusWindow_) focusNow(focusWindow_);
+  // Moved into our focus window from the window itself only, where a window manager put it.
+  const xcb_window_t now = x11InputFocus();
+  if (now != focusWindow_ && (focusWithin(now, topLevel_) || !managedByWindowManager(topLevel_))) {
+    focusNow(focusWindow_);
+  }
 }
 
 bool QtGuestKeyboard::heldWindowOf(std::uint32_t xWindow) const {
@@ -161,7 +174,9 @@ bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* messa
         // A window manager gives the window itself the keyboard on every click into it, and the
         // window hands it straight back here. The player is not told of that: a toolkit told that
         // it lost the keyboard closes the popup the same click has just opened.
-        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_)) guest->setFocused(in);
+        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_) && !othersGrab(*focus)) {
+          guest->setFocused(in);
+        }
         return true;
       }
       if (heldWindowOf(focus->event)) {

@@ -5,7 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace platform::qt {
@@ -30,6 +32,14 @@ inline xcb_window_t x11InputFocus() {
   xcb_connection_t* c = x11Connection();
   const X11Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   return focus ? focus->focus : XCB_NONE;
+}
+
+// The atom of a name, made when the server does not know it yet (XCB_ATOM_NONE on failure).
+inline xcb_atom_t x11Atom(const char* name) {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 // A request on a window that may have gone meanwhile: its error is dropped instead of reaching Qt's

@@ -8,6 +8,26 @@ bool leftToNobody(xcb_window_t focus) {
   return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == x11Root();
 }
 
+bool focusWithin(xcb_window_t focus, xcb_window_t window) {
+  xcb_connection_t* c = x11Connection();
+  // A player may give the focus to a window deep inside its own.
+  for (int depth = 0; depth < 8 && !leftToNobody(focus); ++depth) {
+    if (focus == window) return true;
+    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, focus), nullptr));
+    if (!tree) return false;
+    focus = tree->parent;
+  }
+  return false;
+}
+
+bool managedByWindowManager(xcb_window_t window) {
+  xcb_connection_t* c = x11Connection();
+  static const xcb_atom_t wmState = x11Atom("WM_STATE");
+  const X11Reply<xcb_get_property_reply_t> state(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+  return state && state->type != XCB_NONE;
+}
+
 void focusNow(xcb_window_t window) {
   // Dated now: Qt would date it with the last event it saw, and the server ignores a request older
   // than a window manager's last change of focus.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_focus.h"
+#include "platform/x11/x11_frame_sync.h"
 
 namespace platform::qt {
 namespace {
@@ -31,17 +33,14 @@ constexpr int kMostClaims = 20;
 // its drawing inside the host, and keep showing the area's old picture (GNOME's mutter does, now and
 // then): the window is drawn again at once and twice more while the manager settles.
 constexpr int kRedrawAfterMs[] = {250, 1000};
-
-xcb_atom_t atom(const char* name) {
-  xcb_connection_t* c = x11Connection();
-  const X11Reply<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
+// A guest that asks for a size of its own again each time it is told the area's is answered this
+// many times for each size of the area, and then no more: the two would go on without end.
+constexpr int kMostAnswers = 10;
 
 struct Atoms {
-  xcb_atom_t wmState = atom("WM_STATE");
-  xcb_atom_t xembed = atom("_XEMBED");
+  xcb_atom_t wmState = x11Atom("WM_STATE");
+  xcb_atom_t xembed = x11Atom("_XEMBED");
+  xcb_atom_t xembedInfo = x11Atom("_XEMBED_INFO");
 };
 const Atoms& atoms() {
   static const Atoms known;
@@ -98,6 +97,12 @@ class GuestEvents : public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const int type = event->response_type & 0x7f;
     if (type == XCB_CLIENT_MESSAGE) return clientMessage(reinterpret_cast<const xcb_client_message_event_t*>(event));
+    if (type == XCB_CONFIGURE_REQUEST) {
+      return hostRequest(type, event, reinterpret_cast<const xcb_configure_request_event_t*>(event)->parent);
+    }
+    if (type == XCB_MAP_REQUEST) {
+      return hostRequest(type, event, reinterpret_cast<const xcb_map_request_event_t*>(event)->parent);
+    }
     xcb_window_t window = XCB_NONE;
     switch (type) {
       case XCB_REPARENT_NOTIFY: window = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window; break;
@@ -129,6 +134,15 @@ class GuestEvents : public QAbstractNativeEventFilter {
     return false;
   }
 
+  bool hostRequest(int type, const xcb_generic_event_t* event, xcb_window_t parent) {
+    for (const auto& [host, guest] : hosts_) {
+      if (host != parent) continue;
+      guest->hostRequest(type, event);
+      return true;
+    }
+    return false;
+  }
+
   std::vector<X11Guest*> guests_;
   std::vector<std::pair<xcb_window_t, X11Guest*>> hosts_;
 };
@@ -136,6 +150,24 @@ class GuestEvents : public QAbstractNativeEventFilter {
 }  // namespace
 
 bool X11Guest::available() { return x11Connection() != nullptr; }
+
+bool X11Guest::mayHold(WindowId host, WindowId window) {
+  xcb_connection_t* c = x11Connection();
+  if (!c) return false;
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  // Every id this program's connection makes, its windows' among them, shares the connection's base.
+  if (sameClient(window, setup->resource_id_base)) return false;
+  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
+    if (screen.data->root == window) return false;
+  }
+  for (xcb_window_t below = host; below != XCB_NONE;) {
+    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, below), nullptr));
+    if (!tree) break;
+    if (tree->parent == window) return false;
+    below = tree->parent;
+  }
+  return true;
+}
 
 X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
     : host_(host), guest_(guest), width_(width), height_(height) {
@@ -155,6 +187,7 @@ X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
   // Watched before it is looked at: whatever happens to it after the look is reported.
   const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
   x11Quietly(xcb_change_window_attributes_checked(x11Connection(), guest_, XCB_CW_EVENT_MASK, &events));
+  redirectHost(true);
   claim();
 }
 
@@ -162,6 +195,8 @@ X11Guest::~X11Guest() {
   if (!available()) return;
   GuestEvents::instance().remove(this);
   GuestEvents::instance().removeHost(this);
+  redirectHost(false);
+  frameSync_.reset();
   const Look now = look(guest_);
   if (!now.exists) return;
   const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -178,6 +213,7 @@ X11Guest::~X11Guest() {
 void X11Guest::claimAgain() {
   if (state_ == State::Gone) return;
   claims_ = 0;
+  answers_ = 0;
   claim();
 }
 
@@ -243,23 +279,29 @@ void X11Guest::takeIn() {
 void X11Guest::placeInHost() {
   patience_.stop();
   xcb_connection_t* c = x11Connection();
-  const std::uint32_t geometry[] = {0, 0, static_cast<std::uint32_t>(std::max(1, width_)),
-                                    static_cast<std::uint32_t>(std::max(1, height_)), 0};
-  x11Quietly(xcb_configure_window_checked(c, guest_,
-                                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                           XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
-                                       geometry));
+  fillHost();
   x11Quietly(xcb_map_window_checked(c, guest_));
   if (state_ != State::Embedded) {
     state_ = State::Embedded;
+    // No compositing manager tells the guest of its frames any longer: the host does.
+    frameSync_ = std::make_unique<X11FrameSync>(guest_);
     sendXEmbed(kEmbeddedNotify, 0, static_cast<long>(host_), 0);
     if (active_) sendXEmbed(kWindowActivate);
-    if (focused_) sendXEmbed(kFocusIn, kFocusCurrent);
+    if (focused_) tellFocus();
     tellModality();
     redraw();
     for (const int delay : kRedrawAfterMs) QTimer::singleShot(delay, this, [this] { redraw(); });
   }
   xcb_flush(c);
+}
+
+void X11Guest::fillHost() {
+  const std::uint32_t geometry[] = {0, 0, static_cast<std::uint32_t>(std::max(1, width_)),
+                                    static_cast<std::uint32_t>(std::max(1, height_)), 0};
+  x11Quietly(xcb_configure_window_checked(x11Connection(), guest_,
+                                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                              XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                                          geometry));
 }
 
 // The server paints the window's background again and the player hears of it as an exposure.
@@ -273,6 +315,7 @@ void X11Guest::resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  answers_ = 0;
   if (state_ == State::Embedded) placeInHost();
 }
 
@@ -300,19 +343,83 @@ void X11Guest::windowEvent(int type, const void* event) {
   }
 }
 
-bool X11Guest::holdsKeyboard() const {
-  if (state_ == State::Gone) return false;
+// As XEmbed's embedders do, the host decides the guest's size: the guest's own requests to move or
+// resize itself come here (a window manager's redirection, on the host alone) instead of reaching
+// the screen, and so do its requests to be shown.
+void X11Guest::redirectHost(bool redirect) {
   xcb_connection_t* c = x11Connection();
-  xcb_window_t window = x11InputFocus();
-  // The player may give the focus to a window inside its own.
-  for (int depth = 0; depth < 8 && window != XCB_NONE && window != XCB_INPUT_FOCUS_POINTER_ROOT; ++depth) {
-    if (window == guest_) return true;
-    const X11Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree || tree->parent == tree->root) return false;
-    window = tree->parent;
+  if (redirect) {
+    const X11Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, host_), nullptr));
+    if (!attributes) return;
+    hostEvents_ = attributes->your_event_mask;
+  } else if (!hostEvents_) {
+    return;
   }
-  return false;
+  const std::uint32_t events = *hostEvents_ | (redirect ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT : 0);
+  x11Quietly(xcb_change_window_attributes_checked(c, host_, XCB_CW_EVENT_MASK, &events));
+  xcb_flush(c);
 }
+
+void X11Guest::hostRequest(int type, const void* request) {
+  xcb_connection_t* c = x11Connection();
+  if (type == XCB_MAP_REQUEST) {
+    // Shown as asked: where and how large the host decides.
+    x11Quietly(xcb_map_window_checked(c, static_cast<const xcb_map_request_event_t*>(request)->window));
+  } else if (const auto* configure = static_cast<const xcb_configure_request_event_t*>(request);
+             configure->window == guest_) {
+    answerConfigureRequest();
+  } else {
+    // Not the guest (one on its way out): as asked.
+    std::vector<std::uint32_t> values;
+    const std::uint16_t mask = configure->value_mask;
+    if (mask & XCB_CONFIG_WINDOW_X) values.push_back(static_cast<std::uint32_t>(configure->x));
+    if (mask & XCB_CONFIG_WINDOW_Y) values.push_back(static_cast<std::uint32_t>(configure->y));
+    if (mask & XCB_CONFIG_WINDOW_WIDTH) values.push_back(configure->width);
+    if (mask & XCB_CONFIG_WINDOW_HEIGHT) values.push_back(configure->height);
+    if (mask & XCB_CONFIG_WINDOW_BORDER_WIDTH) values.push_back(configure->border_width);
+    if (mask & XCB_CONFIG_WINDOW_SIBLING) values.push_back(configure->sibling);
+    if (mask & XCB_CONFIG_WINDOW_STACK_MODE) values.push_back(configure->stack_mode);
+    x11Quietly(xcb_configure_window_checked(c, configure->window, mask, values.data()));
+  }
+  xcb_flush(c);
+}
+
+// The guest asked to move or resize itself: it fills the host's area instead.
+void X11Guest::answerConfigureRequest() {
+  if (answers_ >= kMostAnswers) return;
+  ++answers_;
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_get_geometry_reply_t> now(xcb_get_geometry_reply(c, xcb_get_geometry(c, guest_), nullptr));
+  if (!now) return;
+  if (now->x == 0 && now->y == 0 && now->width == std::max(1, width_) && now->height == std::max(1, height_) &&
+      now->border_width == 0) {
+    // Nothing changes, so the server says nothing: the guest is told, as a window manager tells it.
+    tellGeometry();
+  } else {
+    fillHost();
+  }
+}
+
+void X11Guest::tellGeometry() {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_translate_coordinates_reply_t> origin(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, guest_, x11Root(), 0, 0), nullptr));
+  xcb_configure_notify_event_t notice{};
+  notice.response_type = XCB_CONFIGURE_NOTIFY;
+  notice.event = guest_;
+  notice.window = guest_;
+  notice.above_sibling = XCB_NONE;
+  // Where it lies on the screen, as a window manager's notice says.
+  notice.x = origin ? origin->dst_x : 0;
+  notice.y = origin ? origin->dst_y : 0;
+  notice.width = static_cast<std::uint16_t>(std::max(1, width_));
+  notice.height = static_cast<std::uint16_t>(std::max(1, height_));
+  x11Quietly(xcb_send_event_checked(c, 0, guest_, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                                    reinterpret_cast<const char*>(&notice)));
+}
+
+bool X11Guest::holdsKeyboard() const { return state_ != State::Gone && focusWithin(x11InputFocus(), guest_); }
 
 void X11Guest::focusRequest() {
   if (focusRequested_) focusRequested_();
@@ -327,7 +434,36 @@ void X11Guest::setActive(bool active) {
 void X11Guest::setFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  if (state_ == State::Embedded) sendXEmbed(focused ? kFocusIn : kFocusOut, focused ? kFocusCurrent : 0);
+  if (state_ == State::Embedded) tellFocus();
+}
+
+void X11Guest::tellFocus() {
+  sendXEmbed(focused_ ? kFocusIn : kFocusOut, focused_ ? kFocusCurrent : 0);
+  // A window that does not speak XEmbed (Tk's) takes keys only while it believes it has the focus:
+  // it hears of it as of a change of the X focus. The focus that left for one of the player's own
+  // windows (its menu) is not taken from it that way.
+  if (speaksXEmbed() || (!focused_ && sameClient(x11InputFocus(), guest_))) return;
+  xcb_focus_in_event_t focus{};
+  focus.response_type = focused_ ? XCB_FOCUS_IN : XCB_FOCUS_OUT;
+  focus.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+  focus.event = guest_;
+  focus.mode = XCB_NOTIFY_MODE_NORMAL;
+  x11Quietly(xcb_send_event_checked(x11Connection(), 0, guest_, XCB_EVENT_MASK_FOCUS_CHANGE,
+                                    reinterpret_cast<const char*>(&focus)));
+  xcb_flush(x11Connection());
+}
+
+// Whether two windows were made by one connection: ids share the bits above the server's id mask.
+bool X11Guest::sameClient(std::uint32_t one, std::uint32_t other) {
+  const std::uint32_t mask = xcb_get_setup(x11Connection())->resource_id_mask;
+  return one != XCB_NONE && one != XCB_INPUT_FOCUS_POINTER_ROOT && (one & ~mask) == (other & ~mask);
+}
+
+bool X11Guest::speaksXEmbed() const {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_get_property_reply_t> info(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, guest_, atoms().xembedInfo, XCB_ATOM_ANY, 0, 2), nullptr));
+  return info && info->type != XCB_NONE;
 }
 
 void X11Guest::setModal(bool modal) {
