@@ -25,7 +25,7 @@
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
-using platform::qt::LinuxPrinters;
+using platform::cups::LinuxPrinters;
 
 namespace {
 
@@ -320,9 +320,9 @@ TEST_F(SpoolJobTaking, NothingIsTakenFromFoldersAnotherUserMadeOrMayChange) {
     fs::permissions(at, fs::perms(0755));
     const fs::path userFolder = c.make(at);
     const std::string spool = (at / "spool").string(), eps = temp.path("logo.eps");
-    platform::qt::PrintedJobsWatch watch(spool);
-    EXPECT_FALSE(platform::qt::takeOldestPrintedJob(spool, 0, eps, watch));
-    EXPECT_EQ(platform::qt::discardPrintedJobs(spool), 0u);
+    platform::cups::PrintedJobsWatch watch(spool);
+    EXPECT_FALSE(platform::cups::takeOldestPrintedJob(spool, 0, eps, watch));
+    EXPECT_EQ(platform::cups::discardPrintedJobs(spool), 0u);
     EXPECT_EQ(read(victim), "root's own");
     EXPECT_FALSE(fs::exists(eps));
     EXPECT_EQ(read(userFolder / "999999.ps"), pdfJob) << "nothing taken, nothing removed";
@@ -334,9 +334,9 @@ TEST_F(SpoolJobTaking, NothingIsTakenFromFoldersAnotherUserMadeOrMayChange) {
 TEST_F(SpoolJobTaking, AJobIsTakenWithoutWritingThroughALinkBesideIt) {
   const fs::path spool = temp.path("spool"), userFolder = spool / uid;
   ASSERT_EQ(makeFolder(spool, 0755) + makeFolder(userFolder, 0700) + plant(userFolder), 0);
-  platform::qt::PrintedJobsWatch watch(spool.string());
+  platform::cups::PrintedJobsWatch watch(spool.string());
   const std::string eps = temp.path("logo.eps");
-  ASSERT_TRUE(platform::qt::takeOldestPrintedJob(spool.string(), 0, eps, watch));
+  ASSERT_TRUE(platform::cups::takeOldestPrintedJob(spool.string(), 0, eps, watch));
   EXPECT_EQ(read(victim), "root's own");
   EXPECT_EQ(read(eps), pdfJob);
   std::vector<std::string> left;
@@ -367,10 +367,10 @@ TEST_F(SpoolJobTaking, TwoTakersOfOneUsersJobsEachTakeDifferentJobs) {
       char start;
       ::close(go[1]);
       if (::read(go[0], &start, 1) != 1) ::_exit(1);
-      platform::qt::PrintedJobsWatch watch(spool.string());
+      platform::cups::PrintedJobsWatch watch(spool.string());
       for (int count = 0;;) {
         const fs::path eps = taken / (std::to_string(taker) + "-" + std::to_string(count) + ".eps");
-        if (platform::qt::takeOldestPrintedJob(spool.string(), 0, eps.string(), watch)) ++count;
+        if (platform::cups::takeOldestPrintedJob(spool.string(), 0, eps.string(), watch)) ++count;
         else if (!finishedJobsLeft()) ::_exit(0);
       }
     }

@@ -4,7 +4,7 @@
 
 #include "support/turkish_locale.h"
 
-using namespace platform::qt;
+using namespace platform::cups;
 
 TEST(LinuxPrinterSettings, MediaNamesAndPaperNumbers) {
   struct Case {

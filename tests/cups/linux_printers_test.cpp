@@ -19,7 +19,7 @@
 
 using platform::DeviceMode;
 using platform::VbError;
-using platform::qt::LinuxPrinters;
+using platform::cups::LinuxPrinters;
 
 namespace {
 

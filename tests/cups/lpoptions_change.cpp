@@ -16,12 +16,12 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   try {
     if (mode == "start" && argc == 2) {
-      platform::qt::UserPrinterOptions::recoverEndedRuns();
+      platform::cups::UserPrinterOptions::recoverEndedRuns();
       return 0;
     }
     if ((mode == "publish" || mode == "change") && argc == 3) {
       const std::string text = argv[2];
-      platform::qt::UserPrinterOptions options;
+      platform::cups::UserPrinterOptions options;
       options.write([&](const std::string&) { return text; }, "Office");
       if (mode == "publish" && !options.giveBack("Office")) return 3;
       std::fflush(nullptr);

@@ -16,7 +16,7 @@
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
-using platform::qt::PrintedJobsWatch;
+using platform::cups::PrintedJobsWatch;
 
 namespace {
 
@@ -85,13 +85,13 @@ TEST_F(PrintedJobsWatchTest, WithoutASpoolFolderToWatchEveryQuestionSaysYes) {
 TEST_F(PrintedJobsWatchTest, AJobThatCouldNotBeTakenIsTriedAgainWithoutAnyChange) {
   fs::create_directories(spool());
   PrintedJobsWatch watch(spool());
-  EXPECT_FALSE(platform::qt::takeOldestPrintedJob(spool(), 0, temp.path("logo.eps"), watch));
+  EXPECT_FALSE(platform::cups::takeOldestPrintedJob(spool(), 0, temp.path("logo.eps"), watch));
   keepJob("12", "%!PS job\n");
-  EXPECT_FALSE(platform::qt::takeOldestPrintedJob(spool(), 0, temp.path("missing/logo.eps"), watch));
-  EXPECT_TRUE(platform::qt::takeOldestPrintedJob(spool(), 0, temp.path("logo.eps"), watch));
+  EXPECT_FALSE(platform::cups::takeOldestPrintedJob(spool(), 0, temp.path("missing/logo.eps"), watch));
+  EXPECT_TRUE(platform::cups::takeOldestPrintedJob(spool(), 0, temp.path("logo.eps"), watch));
   EXPECT_EQ(read(temp.path("logo.eps")), "%!PS job\n");
-  EXPECT_FALSE(platform::qt::takeOldestPrintedJob(spool(), 0, temp.path("again.eps"), watch)) << "taken once";
+  EXPECT_FALSE(platform::cups::takeOldestPrintedJob(spool(), 0, temp.path("again.eps"), watch)) << "taken once";
   keepJob("13", "%!PS later\n");
-  EXPECT_TRUE(platform::qt::takeOldestPrintedJob(spool(), 0, temp.path("again.eps"), watch)) << "a job after none";
+  EXPECT_TRUE(platform::cups::takeOldestPrintedJob(spool(), 0, temp.path("again.eps"), watch)) << "a job after none";
   EXPECT_EQ(read(temp.path("again.eps")), "%!PS later\n");
 }

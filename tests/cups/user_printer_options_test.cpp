@@ -19,7 +19,7 @@
 #include "support/plain_user.h"
 #include "support/temp_folder.h"
 
-using platform::qt::UserPrinterOptions;
+using platform::cups::UserPrinterOptions;
 namespace fs = std::filesystem;
 
 namespace {

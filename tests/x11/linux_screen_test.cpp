@@ -42,7 +42,7 @@ class LinuxScreenTest : public ::testing::Test {
 
   Display* display = nullptr;
   Window window = 0;
-  platform::qt::LinuxScreen screen;
+  platform::x11::LinuxScreen screen;
 };
 
 TEST_F(LinuxScreenTest, PixelsAreReadAsBlueGreenRed) {
@@ -107,7 +107,7 @@ TEST_F(LinuxScreenTest, ClicksTakenByTheEventLoopAreStillReportedOnce) {
   char name[] = "qt_x11_tests";
   char* argv[] = {name, nullptr};
   QCoreApplication application(argc, argv);
-  platform::qt::LinuxScreen looped;
+  platform::x11::LinuxScreen looped;
   ASSERT_TRUE(looped.available());
   EXPECT_EQ(looped.asyncKeyState(platform::kVkLButton), 0);
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace x11 = platform::qt::x11;
+namespace x11 = platform::x11;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/cups/spool_layout.h"
 #include "platform/cups/trusted_folders.h"
 
-namespace platform::qt {
+namespace platform::cups {
 namespace {
 
 using emblemora_spool::Fd;
@@ -212,4 +212,4 @@ bool PrintedJobsWatch::mayHoldNewJobs() {
   return true;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups

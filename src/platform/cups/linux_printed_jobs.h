@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::qt {
+namespace platform::cups {
 
 class PrintedJobsWatch;
 
@@ -52,4 +52,4 @@ class PrintedJobsWatch {
   bool foundNone_ = false;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::cups

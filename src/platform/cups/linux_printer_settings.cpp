@@ -2,7 +2,7 @@
 
 #include "platform/text.h"
 
-namespace platform::qt {
+namespace platform::cups {
 namespace {
 
 struct Paper {
@@ -50,4 +50,4 @@ std::optional<std::string> requestedOfOrientation(std::int16_t orientation) {
   return std::nullopt;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups

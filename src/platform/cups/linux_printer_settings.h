@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::qt {
+namespace platform::cups {
 
 inline constexpr std::int16_t kPaperUser = 256;  // a size of its own, not in the table
 
@@ -21,4 +21,4 @@ std::optional<std::int16_t> orientationOfRequested(const std::string& requested)
 // The "orientation-requested" value of 1 or 2; nothing for another number.
 std::optional<std::string> requestedOfOrientation(std::int16_t orientation);
 
-}  // namespace platform::qt
+}  // namespace platform::cups

@@ -13,7 +13,7 @@
 #include "platform/cups/lpoptions_text.h"
 #include "platform/cups/spool_layout.h"
 
-namespace platform::qt {
+namespace platform::cups {
 namespace {
 
 constexpr std::int32_t kInvalidPropertyValue = 380;
@@ -273,9 +273,9 @@ void LinuxPrinters::setCurrentPaperSize(std::int16_t paperSize) {
   programSettings_[settings.deviceName] = settings;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups
 
-namespace platform::qt {
+namespace platform::cups {
 
 // Asked on every tick of a printing publish: the print system is asked once which folder the printer
 // keeps its jobs in, not on every tick.
@@ -307,7 +307,7 @@ void LinuxPrinters::discardPrintedJobs(const std::string& deviceName) {
   const std::optional<std::string> folder = spoolFolder(deviceName);
   if (!folder) return;
   const unsigned long long newestKnown = newestKnownJob();
-  lastEarlierJobs_[*folder] = std::max(newestKnown, platform::qt::discardPrintedJobs(*folder));
+  lastEarlierJobs_[*folder] = std::max(newestKnown, platform::cups::discardPrintedJobs(*folder));
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups

@@ -16,7 +16,7 @@
 #include "platform/cups/linux_printed_jobs.h"
 #include "platform/cups/user_printer_options.h"
 
-namespace platform::qt {
+namespace platform::cups {
 
 class Destinations;
 
@@ -82,4 +82,4 @@ class LinuxPrinters : public Printers {
   UserPrinterOptions userOptions_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::cups

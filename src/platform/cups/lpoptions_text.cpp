@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-namespace platform::qt::lpoptions {
+namespace platform::cups::lpoptions {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -50,4 +50,4 @@ std::string withOptions(const std::string& text, const std::string& destination,
   return withLine(text, line);
 }
 
-}  // namespace platform::qt::lpoptions
+}  // namespace platform::cups::lpoptions

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::qt::lpoptions {
+namespace platform::cups::lpoptions {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 
@@ -21,4 +21,4 @@ std::string withoutDefault(const std::string& text);
 // text (a later line's value wins).
 std::string withOptions(const std::string& text, const std::string& destination, const Options& options);
 
-}  // namespace platform::qt::lpoptions
+}  // namespace platform::cups::lpoptions

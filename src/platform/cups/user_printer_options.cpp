@@ -19,7 +19,7 @@
 #include "platform/program_runs.h"
 #include "platform/text.h"
 
-namespace platform::qt {
+namespace platform::cups {
 namespace {
 
 constexpr const char* kFirstHeading = "Emblemora printer options 1";  // records of runs before writes were announced
@@ -332,4 +332,4 @@ void UserPrinterOptions::recoverEndedRuns() {
   if (std::optional<Record> record = loadRecord()) letGo(*record, "");
 }
 
-}  // namespace platform::qt
+}  // namespace platform::cups

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::qt {
+namespace platform::cups {
 
 class UserPrinterOptions {
  public:
@@ -63,4 +63,4 @@ class UserPrinterOptions {
   std::optional<std::string> joinedDefault_;  // the default this run found when it joined
 };
 
-}  // namespace platform::qt
+}  // namespace platform::cups

@@ -32,14 +32,14 @@ QSize QtMovieHost::physicalSize() const {
 }
 
 bool QtMovieHost::embedPlayerWindow(WId id) {
-  if (!X11Guest::available()) return false;
-  const auto host = static_cast<X11Guest::WindowId>(winId());  // the player's window needs a native parent
+  if (!x11::X11Guest::available()) return false;
+  const auto host = static_cast<x11::X11Guest::WindowId>(winId());  // the player's window needs a native parent
   if (guest_ && guest_->window() == id) {
     guest_->claimAgain();  // announced again: the player may have moved it meanwhile
   } else {
     releasePlayerWindow();
     const QSize size = physicalSize();
-    guest_ = std::make_unique<X11Guest>(host, static_cast<X11Guest::WindowId>(id), size.width(), size.height());
+    guest_ = std::make_unique<x11::X11Guest>(host, static_cast<x11::X11Guest::WindowId>(id), size.width(), size.height());
     keys_ = std::make_unique<QtGuestKeys>(
         this, [this](bool press, std::uint32_t keycode, std::uint32_t state, std::uint32_t time) {
           if (guest_) guest_->sendKey(press, keycode, state, time);
@@ -51,8 +51,8 @@ bool QtMovieHost::embedPlayerWindow(WId id) {
 }
 
 bool QtMovieHost::mayEmbed(WId id) {
-  return !X11Guest::available() ||
-         X11Guest::mayHold(static_cast<X11Guest::WindowId>(winId()), static_cast<X11Guest::WindowId>(id));
+  return !x11::X11Guest::available() ||
+         x11::X11Guest::mayHold(static_cast<x11::X11Guest::WindowId>(winId()), static_cast<x11::X11Guest::WindowId>(id));
 }
 
 void QtMovieHost::releasePlayerWindow() {
@@ -240,7 +240,7 @@ void QtFlash::handlePlayerLine(const std::string& line) {
   } else if (fields[0] == "Window") {
     bool valid = false;
     const WId id = QString::fromStdString(fields[1]).toULongLong(&valid, 0);
-    if (valid && !X11Guest::isWindowId(id)) {
+    if (valid && !x11::X11Guest::isWindowId(id)) {
       // Cut to the X id's width it could name another program's window.
       std::cerr << "emblemora: the movie player announced a window id that names no X window: " << fields[1] << "\n";
     } else if (valid && host_ && !host_->mayEmbed(id)) {

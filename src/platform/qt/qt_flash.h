@@ -33,7 +33,7 @@ class QtMovieHost : public QFrame {
   bool mayEmbed(WId id);
   void releasePlayerWindow();
   // The embedded player window, or none.
-  X11Guest* guest() const { return guest_.get(); }
+  x11::X11Guest* guest() const { return guest_.get(); }
   bool sizeSet = false;  // false: the host fills its window below the menu bar
 
  protected:
@@ -48,7 +48,7 @@ class QtMovieHost : public QFrame {
   QSize physicalSize() const;
 
   QProgressBar* indicator_;
-  std::unique_ptr<X11Guest> guest_;
+  std::unique_ptr<x11::X11Guest> guest_;
   std::unique_ptr<QtGuestKeys> keys_;  // while a player's window is held
 };
 

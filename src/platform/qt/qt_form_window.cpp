@@ -252,12 +252,12 @@ void QtFormWindow::guestsChanged() {
   if (!keyboard_) {
     keyboard_ = new QtGuestKeyboard(
         this, [this]() -> QWidget* { return keyboardPlace(); },
-        [this]() -> X11Guest* { return keyboardPlace() ? keyboardPlace()->guest() : nullptr; });
+        [this]() -> x11::X11Guest* { return keyboardPlace() ? keyboardPlace()->guest() : nullptr; });
   }
   keyboard_->guestChanged();
   if (!modality_) {
     modality_ = new QtGuestModality(this, [this] {
-      std::vector<X11Guest*> guests;
+      std::vector<x11::X11Guest*> guests;
       for (QtFlash* movie : movies_) {
         if (movie->host() && movie->host()->guest()) guests.push_back(movie->host()->guest());
       }

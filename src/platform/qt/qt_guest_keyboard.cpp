@@ -45,35 +45,20 @@ class ClosedWindows : public QObject {
   std::vector<QPointer<QtGuestKeyboard>> keyboards_;
 };
 
-// Whether the focus left our focus window only for the window it lies in, which hands it back.
-bool passesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window) {
-  return (focus.response_type & 0x7f) == XCB_FOCUS_OUT && focus.mode == XCB_NOTIFY_MODE_NORMAL &&
-         focus.detail == XCB_NOTIFY_DETAIL_ANCESTOR && x11InputFocus() == window;
-}
-
 // Whether another program (the player, with a menu of its own) grabbed the keyboard: the keys are
 // its popup's for a while, and the focus has not moved.
 bool othersGrab(const xcb_focus_in_event_t& focus) {
-  return (focus.response_type & 0x7f) == XCB_FOCUS_OUT && focus.mode == XCB_NOTIFY_MODE_GRAB &&
-         !QApplication::activePopupWidget();
+  return x11::focusLostToGrab(focus) && !QApplication::activePopupWidget();
 }
 
 }  // namespace
 
-QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest)
+QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<x11::X11Guest*()> guest)
     : QObject(window), window_(window), place_(std::move(place)), guest_(std::move(guest)) {
   takeSoon_.setSingleShot(true);
   takeSoon_.callOnTimeout(this, &QtGuestKeyboard::take);
-  xcb_connection_t* c = x11Connection();
   topLevel_ = static_cast<std::uint32_t>(window_->winId());
-  focusWindow_ = xcb_generate_id(c);
-  const std::uint32_t events =
-      XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
-  // Out of sight and out of the pointer's way; it must be shown to take the keyboard.
-  xcb_create_window(c, 0, focusWindow_, topLevel_, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  xcb_map_window(c, focusWindow_);
-  xcb_flush(c);
+  focusWindow_ = x11::createFocusWindow(topLevel_);
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { focusWindowChanged(); });
   ClosedWindows::instance().add(this);
   qApp->installNativeEventFilter(this);
@@ -81,26 +66,26 @@ QtGuestKeyboard::QtGuestKeyboard(QWidget* window, std::function<QWidget*()> plac
 
 QtGuestKeyboard::~QtGuestKeyboard() {
   qApp->removeNativeEventFilter(this);
-  x11Quietly(xcb_destroy_window_checked(x11Connection(), focusWindow_));
+  x11::destroyFocusWindow(focusWindow_);
 }
 
 void QtGuestKeyboard::guestChanged() {
-  X11Guest* guest = guest_();
+  x11::X11Guest* guest = guest_();
   if (!guest) return;
   guest->onFocusRequest([this] {
     // While a modal window of the program is up, the player gets nothing.
     if (QtGuestModality::blockedByModal(window_)) return;
     // The player was clicked: its window's keyboard, and the window itself if it was not active.
-    if (QGuiApplication::focusWindow() != window_->windowHandle()) focusNow(topLevel_);
+    if (QGuiApplication::focusWindow() != window_->windowHandle()) x11::focusNow(topLevel_);
     takeSoon();
   });
-  guest->setFocused(x11InputFocus() == focusWindow_);
+  guest->setFocused(x11::x11InputFocus() == focusWindow_);
   focusWindowChanged();
   takeSoon();
 }
 
 void QtGuestKeyboard::focusWindowChanged() {
-  X11Guest* guest = guest_();
+  x11::X11Guest* guest = guest_();
   if (!guest) return;
   const QWindow* focus = QGuiApplication::focusWindow();
   guest->setActive(focus && focus == window_->windowHandle());
@@ -109,7 +94,7 @@ void QtGuestKeyboard::focusWindowChanged() {
 }
 
 void QtGuestKeyboard::returnToGuest() {
-  X11Guest* guest = guest_();
+  x11::X11Guest* guest = guest_();
   if (!guest || !window_->isVisible()) return;
   if (QGuiApplication::focusWindow() == window_->windowHandle()) {
     take();
@@ -119,10 +104,10 @@ void QtGuestKeyboard::returnToGuest() {
   // window takes it back, or the modal window that blocks it. A window manager passes on a focus
   // left with no window itself, once: taken meanwhile, the manager would put it back (weston does),
   // and the two would go on for seconds while the user's first keys are lost.
-  const xcb_window_t focus = x11InputFocus();
-  if (leftToNobody(focus) ? managedByWindowManager(topLevel_) : !guest->holdsKeyboard()) return;
+  const xcb_window_t focus = x11::x11InputFocus();
+  if (x11::leftToNobody(focus) ? x11::managedByWindowManager(topLevel_) : !guest->holdsKeyboard()) return;
   const QWindow* modal = QGuiApplication::modalWindow();
-  focusNow(QtGuestModality::blockedByModal(window_) ? static_cast<xcb_window_t>(modal->winId()) : topLevel_);
+  x11::focusNow(QtGuestModality::blockedByModal(window_) ? static_cast<xcb_window_t>(modal->winId()) : topLevel_);
 }
 
 void QtGuestKeyboard::takeSoon() {
@@ -139,9 +124,9 @@ void QtGuestKeyboard::take() {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || focus->window() != window_ || qobject_cast<QMenuBar*>(focus)) place->setFocus(Qt::OtherFocusReason);
   // Moved into our focus window from the window itself only, where a window manager put it.
-  const xcb_window_t now = x11InputFocus();
-  if (now != focusWindow_ && (focusWithin(now, topLevel_) || !managedByWindowManager(topLevel_))) {
-    focusNow(focusWindow_);
+  const xcb_window_t now = x11::x11InputFocus();
+  if (now != focusWindow_ && (x11::focusWithin(now, topLevel_) || !x11::managedByWindowManager(topLevel_))) {
+    x11::focusNow(focusWindow_);
   }
 }
 
@@ -174,7 +159,7 @@ bool QtGuestKeyboard::nativeEventFilter(const QByteArray& eventType, void* messa
         // A window manager gives the window itself the keyboard on every click into it, and the
         // window hands it straight back here. The player is not told of that: a toolkit told that
         // it lost the keyboard closes the popup the same click has just opened.
-        if (X11Guest* guest = guest_(); guest && !passesThrough(*focus, topLevel_) && !othersGrab(*focus)) {
+        if (x11::X11Guest* guest = guest_(); guest && !x11::focusPassesThrough(*focus, topLevel_) && !othersGrab(*focus)) {
           guest->setFocused(in);
         }
         return true;

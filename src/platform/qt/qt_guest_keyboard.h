@@ -17,15 +17,18 @@
 
 class QWidget;
 
+namespace platform::x11 {
+class X11Guest;
+}  // namespace platform::x11
+
 namespace platform::qt {
 
-class X11Guest;
 
 class QtGuestKeyboard : public QObject, public QAbstractNativeEventFilter {
  public:
   // `window` is the top-level window; `place` names the widget holding the player's window that
   // takes the keys now, and `guest` that player window (or none).
-  QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<X11Guest*()> guest);
+  QtGuestKeyboard(QWidget* window, std::function<QWidget*()> place, std::function<x11::X11Guest*()> guest);
   ~QtGuestKeyboard() override;
 
   // The player window that takes the keys was announced or let go.
@@ -44,7 +47,7 @@ class QtGuestKeyboard : public QObject, public QAbstractNativeEventFilter {
 
   QWidget* window_;
   std::function<QWidget*()> place_;
-  std::function<X11Guest*()> guest_;
+  std::function<x11::X11Guest*()> guest_;
   std::uint32_t topLevel_ = 0, focusWindow_ = 0;
   QTimer takeSoon_;
 };

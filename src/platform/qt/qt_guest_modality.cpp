@@ -11,7 +11,7 @@
 
 namespace platform::qt {
 
-QtGuestModality::QtGuestModality(QWidget* window, std::function<std::vector<X11Guest*>()> guests)
+QtGuestModality::QtGuestModality(QWidget* window, std::function<std::vector<x11::X11Guest*>()> guests)
     : QObject(window), window_(window), guests_(std::move(guests)) {
   updateSoon_.setSingleShot(true);
   updateSoon_.callOnTimeout(this, &QtGuestModality::update);
@@ -49,11 +49,11 @@ void QtGuestModality::updateSoon() {
 void QtGuestModality::update() {
   const bool blocked = blockedByModal(window_);
   if (blocked && !shield_) {
-    shield_ = std::make_unique<X11InputShield>(static_cast<std::uint32_t>(window_->winId()));
+    shield_ = std::make_unique<x11::X11InputShield>(static_cast<std::uint32_t>(window_->winId()));
   } else if (!blocked) {
     shield_.reset();
   }
-  for (X11Guest* guest : guests_()) guest->setModal(blocked);
+  for (x11::X11Guest* guest : guests_()) guest->setModal(blocked);
 }
 
 }  // namespace platform::qt

@@ -13,15 +13,18 @@
 
 class QWidget;
 
-namespace platform::qt {
-
+namespace platform::x11 {
 class X11Guest;
 class X11InputShield;
+}  // namespace platform::x11
+
+namespace platform::qt {
+
 
 class QtGuestModality : public QObject {
  public:
   // `window` is the top-level window; `guests` names the player windows it holds now.
-  QtGuestModality(QWidget* window, std::function<std::vector<X11Guest*>()> guests);
+  QtGuestModality(QWidget* window, std::function<std::vector<x11::X11Guest*>()> guests);
   ~QtGuestModality() override;
 
   // Whether a modal window of the program blocks `window` (a top-level window) now.
@@ -37,8 +40,8 @@ class QtGuestModality : public QObject {
   void update();
 
   QWidget* window_;
-  std::function<std::vector<X11Guest*>()> guests_;
-  std::unique_ptr<X11InputShield> shield_;
+  std::function<std::vector<x11::X11Guest*>()> guests_;
+  std::unique_ptr<x11::X11InputShield> shield_;
   QTimer updateSoon_;
 };
 

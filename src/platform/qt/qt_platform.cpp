@@ -59,8 +59,8 @@ struct QtPlatform::Parts {
   QtDesktop desktop;
   QtSystem system;
   QtShell shell;
-  LinuxScreen screen;
-  LinuxPrinters printers;
+  x11::LinuxScreen screen;
+  cups::LinuxPrinters printers;
   std::unique_ptr<DesktopMail> mail;
   std::unique_ptr<QtEndSignals> endSignals;
 };

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace platform::qt {
+namespace platform::x11 {
 namespace {
 
 constexpr std::int16_t kKeyDown = static_cast<std::int16_t>(0x8000);
@@ -143,4 +143,4 @@ std::int32_t LinuxScreen::pixel(std::int32_t x, std::int32_t y) {
   return bgr;
 }
 
-}  // namespace platform::qt
+}  // namespace platform::x11

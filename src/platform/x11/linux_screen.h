@@ -6,7 +6,7 @@
 
 #include "platform/screen.h"
 
-namespace platform::qt {
+namespace platform::x11 {
 
 class LinuxScreen : public Screen {
  public:
@@ -27,4 +27,4 @@ class LinuxScreen : public Screen {
   bool tried_ = false;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::x11

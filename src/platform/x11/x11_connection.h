@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 // None where Qt does not run on X11.
 inline xcb_connection_t* x11Connection() {
@@ -46,4 +46,4 @@ inline xcb_atom_t x11Atom(const char* name) {
 // error log. Takes the cookie of the request's _checked form.
 inline void x11Quietly(xcb_void_cookie_t cookie) { xcb_discard_reply(x11Connection(), cookie.sequence); }
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -4,7 +4,7 @@
 
 #include <xcb/xcb.h>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 // Whether the focus lies with no window: none, the pointer's root, or the root window itself.
 bool leftToNobody(xcb_window_t focus);
@@ -16,4 +16,13 @@ void focusNow(xcb_window_t window);
 // has the focus, and one that moves it there on its own may be set back.
 bool managedByWindowManager(xcb_window_t window);
 
-}  // namespace platform::qt
+// An input-only window inside `topLevel`, out of sight, shown: it takes the keyboard for the window
+// that holds another program's, and reports its keys and changes of focus.
+xcb_window_t createFocusWindow(xcb_window_t topLevel);
+void destroyFocusWindow(xcb_window_t window);
+// Whether the focus left a focus window inside `window` only for `window` itself, which hands it back.
+bool focusPassesThrough(const xcb_focus_in_event_t& focus, xcb_window_t window);
+// Whether a focus window lost the focus to a grab of the keyboard, the focus itself not moving.
+bool focusLostToGrab(const xcb_focus_in_event_t& focus);
+
+}  // namespace platform::x11

@@ -5,7 +5,7 @@
 
 #include "platform/x11/x11_connection.h"
 
-namespace platform::qt {
+namespace platform::x11 {
 namespace {
 
 struct Atoms {
@@ -123,4 +123,4 @@ void X11FrameSync::frameEnded(std::uint64_t frame) {
   sendMessage(window_, atoms().frameTimings, {low, high, 0, 0, 0});
 }
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -12,7 +12,7 @@
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 class X11FrameSync : public QAbstractNativeEventFilter {
  public:
@@ -33,4 +33,4 @@ class X11FrameSync : public QAbstractNativeEventFilter {
   std::uint64_t told_ = 0;       // the last frame the window was told of
 };
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -9,7 +9,7 @@
 #include "platform/x11/x11_focus.h"
 #include "platform/x11/x11_frame_sync.h"
 
-namespace platform::qt {
+namespace platform::x11 {
 namespace {
 
 // XEmbed's messages (protocol version 0).
@@ -512,4 +512,4 @@ void X11Guest::sendXEmbed(long message, long detail, long data1, long data2) {
   xcb_flush(c);
 }
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 class X11FrameSync;
 
@@ -91,4 +91,4 @@ class X11Guest : public QObject {
   std::function<void()> focusRequested_;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -2,7 +2,7 @@
 
 #include "platform/x11/x11_connection.h"
 
-namespace platform::qt {
+namespace platform::x11 {
 
 X11InputShield::X11InputShield(std::uint32_t window) {
   xcb_connection_t* c = x11Connection();
@@ -32,4 +32,4 @@ void X11InputShield::raise() {
   xcb_flush(c);
 }
 
-}  // namespace platform::qt
+}  // namespace platform::x11

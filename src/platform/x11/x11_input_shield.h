@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform::qt {
+namespace platform::x11 {
 
 class X11InputShield {
  public:
@@ -22,4 +22,4 @@ class X11InputShield {
   std::uint32_t shield_ = 0;
 };
 
-}  // namespace platform::qt
+}  // namespace platform::x11

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::qt::x11 {
+namespace platform::x11 {
 namespace {
 
 constexpr long kIconicState = 3;  // WM_STATE value of a minimised window
@@ -292,4 +292,4 @@ bool requestClose(XWindowId window) {
   return sent;
 }
 
-}  // namespace platform::qt::x11
+}  // namespace platform::x11

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::qt::x11 {
+namespace platform::x11 {
 
 using XWindowId = std::uint64_t;
 
@@ -25,4 +25,4 @@ void hide(XWindowId window);
 bool activate(XWindowId window);  // raises it and gives it the input focus
 bool requestClose(XWindowId window);  // the window manager's close request
 
-}  // namespace platform::qt::x11
+}  // namespace platform::x11
