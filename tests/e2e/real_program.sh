@@ -40,6 +40,21 @@ e2e_start_xvfb() {
   export DISPLAY=":$(head -n1 "$E2E_WORK/display")"
 }
 
+# e2e_start_wayland_desktop: a headless Wayland desktop (weston) with XWayland, as a user's session
+# has it; exports XDG_RUNTIME_DIR, XDG_SESSION_TYPE, WAYLAND_DISPLAY and XWayland's DISPLAY.
+e2e_start_wayland_desktop() {
+  export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_SESSION_TYPE=wayland
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset DISPLAY
+  weston --backend=headless-backend.so --xwayland --socket=wayland-e2e >"$E2E_WORK/weston.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 30 grep -q "xserver listening on display" "$E2E_WORK/weston.log" ||
+    fail "weston offered no X display: $(cat "$E2E_WORK/weston.log")"
+  export WAYLAND_DISPLAY=wayland-e2e
+  export DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_WORK/weston.log" | head -n1)"
+  echo "Wayland display $WAYLAND_DISPLAY, XWayland's display $DISPLAY"
+}
+
 # e2e_copy_tree TREE_DIR: a private copy of the program tree with stand-ins for the two movies.
 # Sets E2E_TREE (the root of strBasePath) and E2E_APP (the program folder).
 e2e_copy_tree() {
