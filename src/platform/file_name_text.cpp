@@ -66,7 +66,7 @@ bool isUtf8Charset(const std::string& charset) {
 std::string fileNameCharset() {
   const char* codeset = ::nl_langinfo(CODESET);
   const std::string name = codeset ? codeset : "";
-  if (name.empty() || name == "ANSI_X3.4-1968" || lcase(name) == "ascii" || lcase(name) == "us-ascii") return "UTF-8";
+  if (name.empty() || name == "ANSI_X3.4-1968" || lcase(name) == "ascii") return "UTF-8";
   return CharsetConverter("UTF-8", name).valid() ? name : "UTF-8";
 }
 
@@ -94,8 +94,12 @@ std::optional<std::string> nameIn(const std::string& charset, std::string_view t
   const bool asItStands = isUtf8Charset(charset);
   std::string name, run;
   auto flush = [&] {
-    const bool converted =
-        asItStands ? (name += run, true) : encoder.convert(run, name) == CharsetConverter::kAllConverted;
+    bool converted = true;
+    if (asItStands) {
+      name += run;
+    } else {
+      converted = encoder.convert(run, name) == CharsetConverter::kAllConverted;
+    }
     run.clear();
     return converted;
   };
