@@ -3,6 +3,7 @@
 // cannot hold (a control character, a reference to one) is refused, never written as such.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -39,43 +40,43 @@ class WrittenXmlTest : public MainWindowTest, public testing::WithParamInterface
   }
 
   Road road(const std::string& name) {
-    const std::string quote = "\"";
     const std::vector<Road> roads = {
         {"App.Config",
          Carried::Path,
-         [&](const std::string& text) { fire("show save", project(text + ".kvp") + sep() + "<logo/>"); },
+         [this](const std::string& text) { fire("show save", project(text + ".kvp") + sep() + "<logo/>"); },
          {"Emblemora/App.Config"}},
         {"project",
          Carried::Markup,
-         [&](const std::string& text) { fire("show save", project("logo.kvp") + sep() + "<logo>" + text + "</logo>"); },
+         [this](const std::string& text) {
+           fire("show save", project("logo.kvp") + sep() + "<logo>" + text + "</logo>");
+         },
          {"logo.kvp"}},
         {"template list",
          Carried::Markup,
-         [&](const std::string& text) {
-           fire("savetemplate",
-                "data" + sep() + "<templates><t name=" + quote + text + quote + "/></templates>" + sep() + "T");
+         [this](const std::string& text) {
+           fire("savetemplate", "data" + sep() + "<templates><t name=\"" + text + "\"/></templates>" + sep() + "T");
          },
          {"XML/en-US/LTemplate_XML.xml"}},
         {"user fonts",
          Carried::Markup,
-         [&](const std::string& text) {
+         [this](const std::string& text) {
            fire("importfonts", "DejaVu Sans" + sep() + "<fonts><font name='" + text + "'/></fonts>");
          },
          {"datasrc/Font_user.xml"}},
         {"swfmill inputs",
          Carried::Value,
-         [&](const std::string& text) { fire("importfonts", text + sep() + "<fonts/>"); },
+         [this](const std::string& text) { fire("importfonts", text + sep() + "<fonts/>"); },
          {"flash/test.xml", "flash/test_lib.xml"}},
         {"image generator input",
          Carried::Markup,
-         [&](const std::string& text) {
+         [this](const std::string& text) {
            platform().fileDialogs().answer(root() + "/logo.png");
            fire("fnsendxmlurl", platform::joinFields({"<logo>" + text + "</logo>", "300", "png", ""}));
          },
          {"Emblemora/bin/test.xml"}},
         {"clip-art keywords",
          Carried::Value,
-         [&](const std::string& text) { fire("add keyword", "Nature" + sep() + "sun" + sep() + text); },
+         [this](const std::string& text) { fire("add keyword", "Nature" + sep() + "sun" + sep() + text); },
          {"datasrc/ClipArts/Nature/nature.xml"},
          true},
     };
