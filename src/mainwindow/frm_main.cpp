@@ -10,8 +10,10 @@ frmMain::frmMain(App& app) : Form(app.ui(), "frmMain", "Emblemora  "), app_(app)
 void frmMain::Design() {
   backColor = 0x0074AF;  // RGB(175,116,0) as 0xBBGGRR
   sizable = true;  // the only window the user resizes and maximizes
-  addMovie("skwFlash").onFSCommand(
+  platform::FlashControl& editor = addMovie("skwFlash");
+  editor.onFSCommand(
       [this](const std::string& command, const std::string& arguments) { skwFlash_FSCommand(command, arguments); });
+  editor.onOversizeFSCommand([this](const std::string& command) { onOversizeRequest(command); });
   addMovie("ShockwaveFlash1").onFSCommand([this](const std::string& command, const std::string& arguments) {
     ShockwaveFlash1_FSCommand(command, arguments);
   });

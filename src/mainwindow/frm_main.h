@@ -78,8 +78,11 @@ class frmMain : public platform::Form {
   // with its "show save" request, which SaveIt completes.
   void mnuSave(std::string& path);
   void mnuSaveAs();
-  // The editor's answer to a save: path, separator, project XML. True when the file was written.
+  // The editor's answer to a save: path, separator, project XML. True when the file was written;
+  // otherwise the user is told the save failed.
   bool SaveIt(const std::string& reply);
+  // An editor request too long for the player's line (its arguments lost): a save's answer fails.
+  void onOversizeRequest(const std::string& command);
   // Tells the editor to open (`kind` not "New") or start (`kind` "New") a project.
   void OpenLogoProject(const std::string& command, const std::string& path, const std::string& kind);
   void mnuOpenProject();
@@ -112,6 +115,7 @@ class frmMain : public platform::Form {
   void closeSavingWindow();
   void dropWaitingActions();
   void runWaitingActions();
+  void tellSaveFailed(const platform::VbError& error);
 
   bool bolNewAfterSave = false;       // a new project starts when the running save completes
   bool bolContinueAfterSave = false;  // the new-project handling may go on after its save request

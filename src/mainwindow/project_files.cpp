@@ -85,7 +85,7 @@ void frmMain::mnuSaveAs() {
 
 bool frmMain::SaveIt(const std::string& reply) {
   bool written = false;
-  logAndLeave(app_, "frmMain\\SaveIt", [&] {
+  try {
     const std::size_t separator = reply.find(platform::kFieldSeparator);
     if (separator == std::string::npos) throw platform::VbError(platform::vbInvalidProcedureCall);
     const std::string path = reply.substr(0, separator);
@@ -94,19 +94,37 @@ bool frmMain::SaveIt(const std::string& reply) {
     if (path == "New") {
       std::string untitled = "New";
       mnuSave(untitled);
-      return;
+      return false;
     }
-    // Text that is not well-formed fails before the file is touched; a written file replaces the old
-    // one whole. The editor's text is kept as written (comments, entities, references and line ends)
-    // in the encoding it declares.
+    // Text that is not well-formed, or declares entities, fails before the file is touched; a
+    // written file replaces the old one whole. The editor's text is kept as written (comments,
+    // references and line ends) in the encoding it declares.
     platform::writeXmlText(path, xml);
+    written = true;
     UpdateHistory(path);
     closeSavingWindow();
     DataToSave = false;
     runWaitingActions();
-    written = true;
-  });
+  } catch (...) {
+    const platform::VbError error = platform::currentVbError();
+    WriteErrorLog(app_, error, "frmMain\\SaveIt");
+    if (!written) tellSaveFailed(error);
+  }
   return written;
+}
+
+void frmMain::onOversizeRequest(const std::string& command) {
+  const platform::VbError error(
+      platform::vbOutOfMemory,
+      "The editor's \"" + command + "\" request was longer than the program takes; it was dropped");
+  WriteErrorLog(app_, error, "frmMain\\skwFlash");
+  if (platform::sameIgnoringCase(command, "show save")) tellSaveFailed(error);
+}
+
+// Nothing was written, and the saving window stays up: the user learns why the save does not end.
+void frmMain::tellSaveFailed(const platform::VbError& error) {
+  app_.ui().msgBox("The project could not be saved. " + error.description(),
+                   platform::vbOKOnly | platform::vbExclamation, "Emblemora");
 }
 
 void frmMain::runWaitingActions() {

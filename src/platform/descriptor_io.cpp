@@ -1,8 +1,10 @@
 #include "platform/descriptor_io.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -43,23 +45,36 @@ void writeAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-off_t copyRest(int from, int to) {
+off_t copyRest(int from, int to, off_t limit) {
   char buffer[64 * 1024];
   off_t size = 0;
-  while (true) {
-    ssize_t got = ::read(from, buffer, sizeof buffer);
+  while (limit < 0 || size < limit) {
+    const std::size_t wanted = limit < 0 ? sizeof buffer : std::min<std::size_t>(sizeof buffer, limit - size);
+    ssize_t got = ::read(from, buffer, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failWith(errno);
     if (got == 0) return size;
     writeAll(to, buffer, static_cast<std::size_t>(got));
     size += got;
   }
+  return size;
 }
 
-void copyContent(int from, int to, off_t fromOffset) {
+void copyContent(int from, int to, off_t fromOffset, off_t length) {
   if (::lseek(from, fromOffset, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) failWith(errno);
-  const off_t size = copyRest(from, to);
+  const off_t size = copyRest(from, to, length);
+  if (length >= 0 && size != length) throw VbError(vbPathFileAccessError, "the copy ended before its length");
   if (::ftruncate(to, size) != 0 || ::fsync(to) != 0) failWith(errno);
+}
+
+bool lockExclusively(int fd, int waitMs) {
+  constexpr int kPollMs = 10;
+  for (int waited = 0;; waited += kPollMs) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || waited >= waitMs) return false;
+    ::usleep(kPollMs * 1000);
+  }
 }
 
 void syncFolder(const std::string& folder) {

@@ -24,10 +24,15 @@ struct Descriptor {
 };
 
 void writeAll(int fd, const char* data, std::size_t size);
-// Writes all that is left to read of `from` to `to`; answers how many bytes that was.
-off_t copyRest(int from, int to);
-// Makes `to` hold exactly the bytes of `from` from `fromOffset` on, and puts them on disk.
-void copyContent(int from, int to, off_t fromOffset = 0);
+// Writes all that is left to read of `from` to `to`, at most `limit` bytes (-1: no limit); answers
+// how many bytes that was.
+off_t copyRest(int from, int to, off_t limit = -1);
+// Makes `to` hold exactly the bytes of `from` from `fromOffset` on (`length` of them, -1: to the
+// end), and puts them on disk.
+void copyContent(int from, int to, off_t fromOffset = 0, off_t length = -1);
+// Takes the open file's exclusive lock (flock), which every in-place write of the file holds: waits
+// up to `waitMs` for another holder to let go. False when it did not.
+bool lockExclusively(int fd, int waitMs);
 // Puts a folder's entries (a rename, a new or removed name) on disk; "" is the current folder.
 void syncFolder(const std::string& folder);
 

@@ -1,6 +1,5 @@
 // Replacing a file's content without ever losing the old one: the safe write every writer goes through.
 #include <cerrno>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,28 +13,14 @@
 #include "platform/descriptor_io.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/path_links.h"
 #include "platform/unfinished_saves.h"
-
-namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path's symbolic links
-
-// The file a write to `path` lands in: every symbolic link on the last step followed, a relative
-// link read from the link's own folder.
-std::string linkTarget(const std::string& path) {
-  fs::path target = path;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target.string();
-    fs::path next = fs::read_symlink(target, ec);
-    if (ec) failWith(ec.value());
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  failWith(ELOOP);
-}
+// How long an in-place write waits for another copy of the program to finish writing the same file.
+constexpr int kLockWaitMs = 60 * 1000;
 
 // The twin takes the replaced file's owner and group (where we may give them) and mode. Answers
 // whether the twin now has the owner and group the file had.
@@ -81,18 +66,23 @@ void putNewFileInPlace(Twin& twin, const std::string& target, const std::string&
   syncFolder(folder);
 }
 
-// The file keeps itself (its owner, group, other names) and takes the twin's bytes. Its old bytes
-// are kept in a copy on disk first, and dropped once the new ones are: a crash leaves the old or the
-// new bytes in the file, or a complete copy of the old ones that the next start or open puts back.
+// The file keeps itself (its owner, group, other names) and takes the twin's bytes. Its old bytes,
+// and the new ones, are kept in a copy on disk first, and dropped once the new ones are: a crash
+// leaves the old or the new bytes in the file, or a complete copy from which the next start or open
+// puts the old ones back while the file holds what the write left.
 void replaceContent(const std::string& target, const struct stat& existing, const std::string& folder, int twin) {
-  Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)};
+  Descriptor file{::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) failWith(errno);
   struct stat opened {};
   if (::fstat(file.fd, &opened) != 0) failWith(errno);
   // Another file took the name meanwhile: that one is not ours to write.
   if (opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino) throw VbError(vbPathFileAccessError);
+  // Two copies of the program writing one file in place would mix it: one waits for the other.
+  if (!lockExclusively(file.fd, kLockWaitMs)) {
+    throw VbError(vbPathFileAccessError, "Another program kept writing " + target);
+  }
 
-  KeptOldBytes kept(file.fd, target, existing, folder);
+  KeptOldBytes kept(file.fd, target, existing, twin, folder);
   try {
     copyContent(twin, file.fd);
   } catch (...) {
@@ -115,7 +105,10 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
                  std::optional<mode_t> newFileMode = std::nullopt, AtPath atPath = AtPath::kReplaceContent) {
   requireValidPath(path);
   const bool newFile = atPath == AtPath::kNewFile;
-  const std::string target = newFile ? path : linkTarget(path);
+  // Links are followed, but none another user planted where others may write; a new file replaces
+  // the link at its own name.
+  const std::string target =
+      followLinks(path, newFile ? LastStep::kKeep : LastStep::kFollow, PlantedLinks::kRefuse);
   const std::string folder = parentFolder(target);
   if (!folder.empty() && !folderExists(folder)) throw VbError(vbPathNotFound);
 
@@ -127,7 +120,7 @@ void replaceFile(const std::string& path, const std::function<void(int fd)>& fil
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failWith(errno);
   // What earlier saves that were cut short left there goes first; a copy of this file's old bytes
   // goes back into it, or it would later be put back over this save.
-  recoverUnfinishedSave(target);
+  undoCutShortSave(target);
 
   Twin twin;
   twin.fd = createSaveFile(folder, ".new", twin.name, 0666);

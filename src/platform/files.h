@@ -39,13 +39,14 @@ void requireValidPath(const std::string& path);
 // The one way every writer replaces a file's content. The bytes go to a twin (a short name of its
 // own) in the target's folder, reach the disk, and only then is the twin renamed over the target, so
 // an existing file is never left half-written. A symbolic link is followed (its target gets the bytes,
-// the link stays a link); an existing file keeps its mode; a file the user may not write is left as it
-// was (error 70). A file whose owner or group the twin cannot take, that has other names (hard
-// links), or whose folder takes no new file is written in place instead (the twin then staged in the
-// user's data folder when the folder takes none), with a synced copy of its old bytes, naming the
-// file, in the user's data folder (beside the file when there is none) until the new ones are on
-// disk; a copy left by a program that died meanwhile is put back by recoverUnfinishedSaves. Twins of
-// such programs in the folder are removed first.
+// the link stays a link), except one another user planted in a folder others may write in (error 70);
+// an existing file keeps its mode; a file the user may not write is left as it was (error 70). A file
+// whose owner or group the twin cannot take, that has other names (hard links), or whose folder takes
+// no new file is written in place instead (the twin then staged in the user's data folder when the
+// folder takes none), holding the file's lock, with a synced copy of its old and new bytes, naming
+// the file, in the user's data folder (beside the file when there is none or it is full) until the
+// new ones are on disk; a copy left by a program that died meanwhile is settled by
+// recoverUnfinishedSaves. Twins of such programs in the folder are removed first.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 // Puts a copy of `from` (a file, not read through a link) at `to` as a new file of the user: the
 // umask's mode and the user as owner, whatever lay there. Written the same safe way, except that the

@@ -10,6 +10,7 @@ namespace platform {
 class FlashControl {
  public:
   using FSCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+  using OversizeHandler = std::function<void(const std::string& command)>;
 
   virtual ~FlashControl() = default;
 
@@ -30,14 +31,21 @@ class FlashControl {
 
   // The FSCommand event: set by the window that handles this control's commands.
   void onFSCommand(FSCommandHandler handler) { handler_ = std::move(handler); }
+  // An FSCommand too long to be taken (over the player's line limit): its arguments are lost, only
+  // its command word is known. Set by the same window.
+  void onOversizeFSCommand(OversizeHandler handler) { oversizeHandler_ = std::move(handler); }
 
  protected:
   void raiseFSCommand(const std::string& command, const std::string& args) {
     if (handler_) handler_(command, args);
   }
+  void raiseOversizeFSCommand(const std::string& command) {
+    if (oversizeHandler_) oversizeHandler_(command);
+  }
 
  private:
   FSCommandHandler handler_;
+  OversizeHandler oversizeHandler_;
 };
 
 }  // namespace platform

@@ -46,6 +46,9 @@ std::vector<std::string> PlayerLineReader::feed(std::string_view bytes) {
     const std::string_view piece = bytes.substr(0, end);
     if (!skipping_) {
       if (partial_.size() + piece.size() > longestLine_) {
+        std::string start = partial_.substr(0, kDroppedStart);
+        start.append(piece.substr(0, kDroppedStart - start.size()));
+        droppedStarts_.push_back(std::move(start));
         partial_.clear();
         partial_.shrink_to_fit();
         skipping_ = true;

@@ -96,11 +96,13 @@ class XmlDocument {
 };
 
 // Writes an XML text the program keeps without reading it (a project) exactly as it was written:
-// references, entities and line ends stay as they are. The text is checked first: one that is not
-// well-formed writes nothing (error 5). Bytes in the encoding the declaration names, as save does.
+// references and line ends stay as they are. The text is checked first: one that is not well-formed,
+// or that declares entities, writes nothing (error 5). Bytes in the encoding the declaration names,
+// as save does.
 void writeXmlText(const std::string& path, std::string_view utf8Text);
 // Whether a UTF-8 text is one well-formed XML document, as a conforming parser judges it (one root
-// element, tags that close in order, unique quoted attributes, declared entities, no NUL).
+// element, tags that close in order, unique quoted attributes, no NUL), that declares no entity
+// (expanding them is how a text makes a parser recurse past its stack or run for ever).
 bool isWellFormedXml(std::string_view text);
 
 std::string base64Encode(const std::string& bytes);

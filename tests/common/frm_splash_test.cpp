@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "common/frm_splash.h"
 #include "common/language_fixture.h"
@@ -129,7 +130,7 @@ TEST_F(SplashTest, StartPutsBackTheOldBytesOfASaveCutShortAndLogsIt) {
   const std::string logo = root() + "/logo.kvp";
   const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
   platform::writeAnsiFile(logo, old);
-  test::saveCutShort(logo);
+  ASSERT_TRUE(test::saveCutShort(logo));
   ASSERT_NE(platform::readAnsiFile(logo), old);
 
   splash().show();
@@ -141,4 +142,27 @@ TEST_F(SplashTest, StartPutsBackTheOldBytesOfASaveCutShortAndLogsIt) {
             std::string::npos)
       << errorLog();
   EXPECT_TRUE(platform::listFiles(dataHome.saves()).empty());
+}
+
+// A project the user changed after a save of it was cut short is the user's: the start keeps it, tells
+// the user in a box and in Error.log where the old bytes are kept instead, and does so once.
+TEST_F(SplashTest, StartKeepsAProjectChangedSinceASaveCutShortAndTellsWhereItsOldBytesAre) {
+  test::PrivateDataHome dataHome;
+  const std::string logo = root() + "/logo.kvp";
+  platform::writeAnsiFile(logo, "<logo>the old project, longer than what the save wrote</logo>");
+  ASSERT_TRUE(test::saveCutShort(logo));
+  std::ofstream(logo, std::ios::trunc) << "<logo>the user's backup</logo>";  // as `cp` writes it
+  const std::string kept = dataHome.saves() + "/logo (before an unfinished save).kvp";
+
+  splash().show();
+  ui().advance(550);
+  EXPECT_TRUE(mainShown());
+  EXPECT_EQ(platform::readAnsiFile(logo), "<logo>the user's backup</logo>");
+  EXPECT_EQ(platform::readAnsiFile(kept), "<logo>the old project, longer than what the save wrote</logo>");
+  const std::string told = "The save of " + logo + " was cut short, and the file has changed since (or is gone): it is "
+                           "left as it is. What it held before that save is kept in " + kept;
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, told);
+  EXPECT_NE(errorLog().find("Description :75 : " + told + "\r\n"), std::string::npos) << errorLog();
+  EXPECT_EQ(platform::listFiles(dataHome.saves()), std::vector<std::string>{"logo (before an unfinished save).kvp"});
 }

@@ -2,8 +2,9 @@
 # Saves of the real program killed at the exact step (strace turns the save's own system call on the
 # project into SIGKILL), as root and as a plain user (nobody): the project stays whole under its
 # name; an in-place write cut short gets its old bytes back at the next start, or at the next open
-# when no data folder could keep them, with a line in Error.log; the next save in the folder removes
-# a twin left behind. A project in a folder that takes no new file saves, and so does one named
+# when no data folder could keep them, with a line in Error.log, but an edit made after a save that
+# had finished is kept (the old bytes set aside, a box says where); the next save in the folder
+# removes a twin left behind. A project in a folder that takes no new file saves, and so does one named
 # relative to a start folder deeper than PATH_MAX.
 # Usage: interrupted_saves_test.sh TREE_DIR SCRIPTED_PLAYER
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,7 +18,12 @@ e2e_copy_tree "$tree"
 chmod 755 "$E2E_WORK"
 : >"$E2E_APP/Error.log"
 chown -R nobody "$E2E_TREE"  # the plain user's program writes its Error.log there too
-export SCRIPTED_PLAYER_SCRIPT="$here/relaying_editor.sh" QT_QPA_PLATFORM=xcb
+# The plain user's program runs the player and its editor: copied out of the checkout, which may lie
+# in a folder only its owner can enter (a clone in /root or in a `mktemp -d`).
+cp "$player" "$here/relaying_editor.sh" "$E2E_WORK/"
+chmod 755 "$E2E_WORK/scripted_player" "$E2E_WORK/relaying_editor.sh"
+player="$E2E_WORK/scripted_player"
+export SCRIPTED_PLAYER_SCRIPT="$E2E_WORK/relaying_editor.sh" QT_QPA_PLATFORM=xcb
 export EMBLEMORA_PLAYER="$player $E2E_WORK/player.log"
 ae=$'\xc3\xa6'
 old="<logo>$(head -c 30000 /dev/zero | tr '\0' o)</logo>"
@@ -27,8 +33,12 @@ run=0
 passed=0
 
 # start PROGRAM_LINE...: the program as the current user, with an editor of its own that relays
-# what `say` appends; waits until the host has handled the editor's start-up.
+# what `say` appends; waits until the host has handled the editor's start-up. launch does not wait.
 start() {
+  launch "$@"
+  wait_for 60 e2e_editor_started || fail "run $run: the host did not handle the editor's start-up"
+}
+launch() {
   run=$((run + 1))
   export E2E_EDITOR_SAYS="$E2E_WORK/says-$run"
   : >"$E2E_EDITOR_SAYS"
@@ -38,7 +48,14 @@ start() {
   setsid "${as_user[@]}" "$@" >"$E2E_WORK/app.log" 2>&1 &
   E2E_APP_PID=$!
   E2E_PIDS+=("$E2E_APP_PID")
-  wait_for 60 e2e_editor_started || fail "run $run: the host did not handle the editor's start-up"
+}
+# answer_box: Return to every box of the program's, until the editor has started.
+answer_box() {
+  local window
+  for window in $(xdotool search --onlyvisible --name '^Emblemora$'); do
+    timeout 5 xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
+  done
+  e2e_editor_started
 }
 # killed_at CALLS[:when=N] PATH [ARGS...]: the program under strace, killed at its first (Nth) of
 # CALLS on PATH.
@@ -62,6 +79,7 @@ stop() { kill -- -"$E2E_APP_PID" 2>/dev/null || true; wait "$E2E_APP_PID" 2>/dev
 gone() { ! kill -0 "$traced" 2>/dev/null; }
 say() { printf 'FSCommand\t%s\t%s\n' "$1" "$2" >>"$E2E_EDITOR_SAYS"; }
 holds() { cmp -s "$1" <(printf '%s' "$2"); }
+kept_aside_lines() { cat "$E2E_APP/Error.log" 2>/dev/null | grep -c "What it held before that save is kept in" || true; }
 restored_lines() { cat "$E2E_APP/Error.log" 2>/dev/null | grep -c "was cut short; its previous content was put back" || true; }
 leftovers() { ls -A "$1" | grep '^\.emblemora-' || true; }
 # project PATH: the old project, the current user's own.
@@ -82,6 +100,7 @@ for user in root nobody; do
   [ "$user" = nobody ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
   projects="$E2E_WORK/$user-projects"
   mkdir -p "$projects" "$E2E_WORK/$user-data"
+  chmod 700 "$E2E_WORK/$user-data"  # the user's alone, or it is not used
   chown "$owner" "$projects" "$E2E_WORK/$user-data"
   export XDG_DATA_HOME="$E2E_WORK/$user-data"
   kept="$XDG_DATA_HOME/Emblemora/saves"
@@ -102,6 +121,25 @@ for user in root nobody; do
   [ -z "$(ls -A "$kept")" ] || fail "$user: the copy stayed: $(ls -A "$kept")"
   [ "$(stat -c %h "$linked")" = 2 ] || fail "$user: the project lost its second name"
   stop
+  passed=$((passed + 1))
+
+  # A save that had finished, killed before its copy was dropped, then an edit in place: the start
+  # keeps the edit, and tells in a box and Error.log where the old bytes are kept instead.
+  save_killed_at fsync "$linked"
+  holds "$linked" "$new" || fail "$user: the kill came before the save had written: $(head -c 80 "$linked")"
+  printf '<!-- edited -->' >>"$linked"
+  logged=$(kept_aside_lines)
+  launch "$E2E_APP/emblemora"
+  told() { [ "$(kept_aside_lines)" -gt "$logged" ]; }
+  wait_for 60 told || fail "$user: Error.log does not say where the old bytes are: $(cat "$E2E_APP/Error.log")"
+  # The box that says so holds the start up (the splash bears the same caption, and takes no key).
+  wait_for 60 answer_box || fail "$user: the program did not go on after the box"
+  holds "$linked" "$new<!-- edited -->" || fail "$user: the start undid the edit: $(head -c 80 "$linked")"
+  holds "$kept/linked (before an unfinished save).kvp" "$old" || fail "$user: the old bytes were not kept aside"
+  [ "$(ls -A "$kept")" = "linked (before an unfinished save).kvp" ] || fail "$user: the copy stayed: $(ls -A "$kept")"
+  rm "$kept/linked (before an unfinished save).kvp"
+  stop
+  project "$linked"
   passed=$((passed + 1))
 
   # No data folder of the user's own: the copy lies beside the project; opening it puts it back.

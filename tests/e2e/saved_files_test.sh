@@ -2,7 +2,8 @@
 # The user's files as the real program writes them for its editor: a project saved through a
 # symbolic link lands in the link's target with its private mode kept and its bytes in the encoding
 # the editor's text declares; a path holding a NUL writes nothing; a template list is stored as the
-# UTF-8 it is, and one XML cannot hold leaves the old list in place.
+# UTF-8 it is, and one XML cannot hold leaves the old list in place; a link another user planted in a
+# shared folder is not followed.
 # Usage: saved_files_test.sh TREE_DIR SCRIPTED_PLAYER
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/real_program.sh"
@@ -63,6 +64,21 @@ wait_for 20 test -s "$projects/after-template.kvp" || fail "the save after the t
 grep -q 'frmMain\\skwFlash' "$E2E_APP/Error.log" || fail "the failed template save was not logged"
 bytes_are "$list" '<templates><t name="Old"/></templates>' || fail "the template list holds: $(cat "$list" 2>&1)"
 passed=$((passed + 1))
+
+# A link another user planted in a shared sticky folder leads nowhere: the save fails, says why, and
+# the file it names stays as it was.
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$E2E_WORK"
+  mkdir -m 1777 "$E2E_WORK/shared"
+  printf 'the secret' >"$E2E_WORK/secret"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- ln -s "$E2E_WORK/secret" "$E2E_WORK/shared/logo.kvp"
+  say "show save" "$E2E_WORK/shared/logo.kvp$ae<logo/>"
+  wait_for 20 grep -q "The link $E2E_WORK/shared/logo.kvp is another user's" "$E2E_APP/Error.log" ||
+    fail "the save through the planted link was not refused: $(cat "$E2E_APP/Error.log" 2>&1)"
+  bytes_are "$E2E_WORK/secret" 'the secret' || fail "written through the planted link: $(cat "$E2E_WORK/secret")"
+  [ -L "$E2E_WORK/shared/logo.kvp" ] || fail "the planted link was replaced"
+  passed=$((passed + 1))
+fi
 
 kill -0 "$E2E_APP_PID" || fail "the program ended"
 echo "$passed passed, 0 failed"

@@ -13,6 +13,7 @@
 #include "platform/ansi_text.h"
 #include "support/cut_short_save.h"
 #include "support/data_home.h"
+#include "support/hostile_xml.h"
 #include "support/plain_user.h"
 
 namespace {
@@ -218,8 +219,9 @@ TEST_F(SaveRoadTest, NoToReplacingTheChosenFileDropsTheActionsThatWaitedForIt) {
   }
 }
 
-// A failed write leaves the old file, the recent list, the saving window and the flags alone.
-TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
+// A failed write leaves the old file, the recent list, the saving window and the flags alone, and
+// the user is told the save failed.
+TEST_F(SaveRoadTest, FailedSaveChangesNothingAndTheUserIsTold) {
   struct Case {
     const char* name;
     std::string path;
@@ -241,6 +243,8 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
       {"an attribute written twice", existing, "<logo x=\"1\" x=\"2\"/>"},
       {"two hyphens inside a comment", existing, "<logo><!-- a -- b --></logo>"},
       {"a CDATA section and no root element", existing, "<![CDATA[<logo/>]]>"},
+      {"a declared entity", existing, "<!DOCTYPE logo [<!ENTITY co \"Co\">]><logo>&co;</logo>"},
+      {"a chain of 100 000 entities", existing, test::entityChain(100000)},
   };
   if (::geteuid() != 0) cases.push_back({"no permission", locked, "<logo/>"});
 
@@ -258,6 +262,7 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     fire("show new");  // a save with a waiting new project
     editor().calls.clear();
     const std::string logBefore = errorLog();
+    ui().messageBoxes.clear();
 
     fire("show save", reply(c.path, c.xml));
 
@@ -272,6 +277,8 @@ TEST_F(SaveRoadTest, FailedSaveChangesNothing) {
     EXPECT_TRUE(main().DataToSave);
     EXPECT_TRUE(sent().empty()) << "the new project still waits for a save";
     EXPECT_NE(errorLog().substr(logBefore.size()).find("Form : frmMain\\SaveIt"), std::string::npos);
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved.", 0), 0u) << ui().messageBoxes[0].text;
     if (c.path == locked) ::chmod((root() + "/locked").c_str(), 0755);
   }
 }
@@ -290,13 +297,13 @@ TEST_F(SaveRoadTest, TheEditorsTextIsWrittenAsItStandsInTheEncodingItDeclares) {
   EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
 }
 
-// What the editor sent is what the project holds: entities declared in the project's own DOCTYPE,
-// character references such as a carriage return, and line ends stay as the editor wrote them.
-TEST_F(SaveRoadTest, EntitiesReferencesAndLineEndsStayAsTheEditorWroteThem) {
-  const std::string path = project("entities.kvp");
+// What the editor sent is what the project holds: its DOCTYPE, character references such as a
+// carriage return, and line ends stay as the editor wrote them.
+TEST_F(SaveRoadTest, ReferencesAndLineEndsStayAsTheEditorWroteThem) {
+  const std::string path = project("references.kvp");
   const std::string xml =
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo [<!ENTITY co \"Emblem &amp; Co\">]>\r\n"
-      "<logo name=\"a&#13;b\"><text>&co;&#13;&#10;&amp;co;\r\nline</text></logo>";
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo>\r\n"
+      "<logo name=\"a&#13;b\"><text>&#13;&#10;&amp;co;\r\nline</text></logo>";
   fire("show save", reply(path, xml));
   EXPECT_EQ(platform::readAnsiFile(path), xml);
   EXPECT_EQ(logEntries("frmMain\\SaveIt"), 0);
@@ -423,7 +430,7 @@ TEST_F(SaveRoadTest, OpeningAProjectWhoseSaveWasCutShortPutsItsOldBytesBack) {
   for (const bool commandLine : {false, true}) {
     SCOPED_TRACE(commandLine ? "command line" : "Open dialog");
     platform::writeAnsiFile(path, old);
-    test::saveCutShort(path);
+    ASSERT_TRUE(test::saveCutShort(path));
     ASSERT_NE(platform::readAnsiFile(path), old);
     const std::size_t logBefore = errorLog().size();
     editor().calls.clear();
@@ -439,6 +446,102 @@ TEST_F(SaveRoadTest, OpeningAProjectWhoseSaveWasCutShortPutsItsOldBytesBack) {
     EXPECT_NE(errorLog().find("Description :75 : The save of " + path + " was cut short", logBefore), std::string::npos);
     EXPECT_EQ(platform::listFiles(root()), std::vector<std::string>{"cut short.kvp"});
   }
+}
+
+// The editor's answer to a save, too long for the player's line, never arrives whole: the save fails
+// as any other does, the user is told, and nothing that waited for the save runs. Another request
+// dropped so is only logged.
+TEST_F(SaveRoadTest, AnAnswerTooLongForThePlayersLineIsAFailedSaveTheUserIsToldOf) {
+  const std::string path = project("huge.kvp");
+  platform::writeAnsiFile(path, "OLD CONTENT");
+  dirtyProject(path);
+  answerYNC("cmdYes");
+  answerAlert();
+  fire("show new");  // a save with a waiting new project
+  editor().calls.clear();
+  ui().messageBoxes.clear();
+
+  editor().fireOversize("show save");
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved.", 0), 0u) << ui().messageBoxes[0].text;
+  EXPECT_NE(errorLog().find("\"show save\" request was longer than the program takes"), std::string::npos)
+      << errorLog();
+  EXPECT_EQ(platform::readAnsiFile(path), "OLD CONTENT");
+  EXPECT_TRUE(savingShown());
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_TRUE(sent().empty()) << "the new project still waits for a save";
+
+  editor().fireOversize("add keyword");
+  EXPECT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_NE(errorLog().find("\"add keyword\" request was longer"), std::string::npos);
+}
+
+// Opening a project the user changed after a save of it was cut short keeps it, and tells the user
+// where the old bytes are, once. What another user planted under a copy's name beside it is left
+// alone, logged, and the open goes on.
+TEST_F(SaveRoadTest, OpeningAProjectChangedSinceACutShortSaveKeepsItAndTellsWhereTheOldBytesAre) {
+  test::PrivateDataHome dataHome;
+  ::setenv("XDG_DATA_HOME", "/proc/no-data-folder", 1);  // the copies lie beside their files
+  const std::string path = project("changed.kvp"), planted = project("planted.kvp");
+  const std::string old = "<logo>the old project, longer than what the save wrote</logo>";
+  for (const std::string& file : {path, planted}) {
+    platform::writeAnsiFile(file, old);
+    ASSERT_TRUE(test::saveCutShort(file));
+  }
+  std::ofstream(path, std::ios::trunc) << "<logo>the user's own later work</logo>";  // written in place
+  for (const std::string& name : platform::listFiles(root())) {
+    if (name.find("planted.kvp.old") == std::string::npos) continue;
+    platform::deleteFile(root() + "/" + name);
+    ASSERT_EQ(::mkfifo((root() + "/" + name).c_str(), 0600), 0);  // a pipe where the copy was
+  }
+  ui().messageBoxes.clear();
+
+  platform().fileDialogs().answer(path);
+  fire("show open");
+  EXPECT_EQ(sent(), (Sent{{"result open", path + sep() + "null"}}));
+  EXPECT_EQ(platform::readAnsiFile(path), "<logo>the user's own later work</logo>");
+  const std::string kept = root() + "/changed (before an unfinished save).kvp";
+  EXPECT_EQ(platform::readAnsiFile(kept), old);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_NE(ui().messageBoxes[0].text.find("What it held before that save is kept in " + kept), std::string::npos);
+
+  platform().fileDialogs().answer(path);
+  fire("show open");
+  EXPECT_EQ(ui().messageBoxes.size(), 1u) << "told once";
+
+  const std::string half = platform::readAnsiFile(planted);
+  editor().calls.clear();
+  platform().fileDialogs().answer(planted);
+  fire("show open");
+  EXPECT_EQ(sent(), (Sent{{"result open", planted + sep() + "null"}}));
+  EXPECT_EQ(platform::readAnsiFile(planted), half) << "put back from a pipe";
+  const std::string leftAlone = "Left alone, not a copy of the user's own save: " + root() + "/.emblemora-";
+  EXPECT_NE(errorLog().find(leftAlone), std::string::npos) << errorLog();
+}
+
+// A save through a link another user planted in a shared sticky folder fails as any failed save does:
+// the user is told why, and the link and the file it names stay as they were.
+TEST_F(SaveRoadTest, ASaveThroughALinkAnotherUserPlantedFailsAndTellsTheUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root (as in CI)";
+  const std::string shared = root() + "/shared", secret = root() + "/secret";
+  platform::createFolders(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  platform::writeAnsiFile(secret, "the secret");
+  const std::string path = shared + "/logo.kvp";
+  ASSERT_EQ(::symlink(secret.c_str(), path.c_str()), 0);
+  ASSERT_EQ(::lchown(path.c_str(), test::kNobody, test::kNobody), 0);
+  dirtyProject(path);
+  ui().messageBoxes.clear();
+
+  EXPECT_FALSE(main().SaveIt(reply(path, "<logo>the project</logo>")));
+  EXPECT_EQ(platform::readAnsiFile(secret), "the secret");
+  char target[256] = {};
+  EXPECT_EQ(std::string(target, ::readlink(path.c_str(), target, sizeof target)), secret);
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text.rfind("The project could not be saved. The link " + path, 0), 0u)
+      << ui().messageBoxes[0].text;
+  EXPECT_TRUE(main().DataToSave);
+  EXPECT_EQ(configSlots(), (std::vector<std::string>{"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"}));
 }
 
 TEST_F(SaveRoadTest, AnswerWithoutSeparatorIsLoggedAndWritesNothing) {

@@ -1,11 +1,16 @@
-// The safe write every writer goes through: links followed, modes kept, unwritable files refused,
-// NUL paths refused before they can name another file.
+// The safe write every writer goes through: links followed (none another user planted), modes kept,
+// unwritable files refused, NUL paths refused before they can name another file, in-place writes one
+// at a time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -382,4 +387,137 @@ TEST(FileReplace, ASharedFileKeepsItsOwnerAndGroupWhenAnotherMemberSavesIt) {
     EXPECT_EQ(listFiles(shared), std::vector<std::string>{"logo.kvp"});
     deleteFile(logo);
   }
+}
+
+// Links in a folder others may write in (a sticky shared folder, a team folder): one that another
+// user planted there, owned neither by the user nor by the folder's owner, is not followed, wherever
+// it stands on the path, whatever the kernel's fs.protected_symlinks says; the write fails (70,
+// naming the link) and the link and what it names stay as they were. The user's own links, and the
+// folder owner's, are followed.
+TEST(FileReplace, ALinkAnotherUserPlantedWhereOthersMayWriteIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root (as in CI)";
+  constexpr uid_t kDaemon = 1;
+  test::TempFolder dir;
+  const std::string shared = dir.path("shared"), team = dir.path("team"), others = dir.path("others");
+  const std::string secret = dir.path("private/secret"), nobodys = dir.path("nobody/own.kvp");
+  createFolders(dir.path("private"));
+  createFolders(dir.path("nobody"));
+  writeFileAtomically(secret, "the secret");
+  writeFileAtomically(nobodys, "nobody's own");
+  test::openToEveryone(dir.root());
+  constexpr gid_t kTeam = 54320;
+  for (const auto& [folder, mode, owner, group] : {std::tuple{shared, 01777, 0u, 0u}, std::tuple{team, 0770, 0u, kTeam},
+                                                   std::tuple{others, 01777, test::kNobody, test::kNobody}}) {
+    createFolders(folder);
+    ASSERT_EQ(::chown(folder.c_str(), owner, group), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+  }
+  ASSERT_EQ(::chmod(dir.path("private").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(::chown(dir.path("nobody").c_str(), test::kNobody, test::kNobody), 0);
+  ASSERT_EQ(::chown(nobodys.c_str(), test::kNobody, test::kNobody), 0);
+  // Nobody, a member of the team, plants its links itself; the others' are made for them.
+  auto plant = [](const std::string& target, const std::string& link, uid_t owner) {
+    if (owner == test::kNobody) {
+      ASSERT_EQ(test::asPlainUser([&] { return ::symlink(target.c_str(), link.c_str()) == 0 ? 0 : 1; }, {kTeam}), 0);
+    } else {
+      fs::create_symlink(target, link);
+      ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    }
+  };
+  plant(secret, shared + "/logo.kvp", test::kNobody);
+  plant(dir.path("private"), shared + "/folder", test::kNobody);
+  plant(secret, team + "/logo.kvp", test::kNobody);
+  plant(nobodys, shared + "/daemons.kvp", kDaemon);
+  plant(dir.path("private/mine.kvp"), shared + "/mine.kvp", 0);
+  plant(dir.path("private/owners.kvp"), others + "/owners.kvp", test::kNobody);
+
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> write;
+    std::string path;
+    bool asNobody;
+    std::string target;  // where the bytes land when the link is followed
+    bool refused;
+  };
+  auto replace = [](const std::string& path) { writeFileAtomically(path, "the project"); };
+  auto copy = [&](const std::string& path) { copyFile(nobodys, path, true); };
+  auto fresh = [](const std::string& path) { writeNewFile(path, "the project"); };
+  const std::vector<Case> cases = {
+      {"a link to a secret in a sticky folder", replace, shared + "/logo.kvp", false, secret, true},
+      {"the same, copied onto", copy, shared + "/logo.kvp", false, secret, true},
+      {"a link to a folder on the way", replace, shared + "/folder/secret", false, secret, true},
+      {"a new file below a link to a folder", fresh, shared + "/folder/new.eps", false, dir.path("private/new.eps"),
+       true},
+      {"a team member's link in a team folder", replace, team + "/logo.kvp", false, secret, true},
+      {"a plain user against another's link", replace, shared + "/daemons.kvp", true, nobodys, true},
+      {"the user's own link", replace, shared + "/mine.kvp", false, dir.path("private/mine.kvp"), false},
+      {"the folder owner's link", replace, others + "/owners.kvp", false, dir.path("private/owners.kvp"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = fs::exists(c.target) ? readAnsiFile(c.target) : "(none)";
+    std::string description;
+    const int number = c.asNobody ? test::asPlainUser([&] { return errorNumberOf([&] { c.write(c.path); }); })
+                                  : errorNumberOf([&] {
+                                      try {
+                                        c.write(c.path);
+                                      } catch (const VbError& error) {
+                                        description = error.description();
+                                        throw;
+                                      }
+                                    });
+    EXPECT_EQ(number, c.refused ? vbPermissionDenied : 0);
+    if (c.refused) {
+      EXPECT_EQ(fs::exists(c.target) ? readAnsiFile(c.target) : "(none)", before) << "written through the link";
+      if (!c.asNobody) {
+        EXPECT_NE(description.find("The link "), std::string::npos) << description;
+      }
+    } else {
+      EXPECT_EQ(readAnsiFile(c.target), "the project");
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(shared + "/logo.kvp"));
+  EXPECT_EQ(fs::read_symlink(shared + "/logo.kvp"), secret);
+  EXPECT_EQ(listFiles(dir.path("private")), (std::vector<std::string>{"mine.kvp", "owners.kvp", "secret"}));
+}
+
+// Two programs writing one file with two names in place at once: each write holds the file's lock,
+// so every reader that takes it sees one save whole, and the file ends as one of them.
+TEST(FileReplace, TwoProgramsWritingOneHardLinkedFileInPlaceNeverMixIt) {
+  test::PrivateDataHome dataHome;
+  test::TempFolder dir;
+  const std::string logo = dir.path("logo.kvp");
+  writeFileAtomically(logo, "<logo/>");
+  fs::create_hard_link(logo, dir.path("second-name.kvp"));
+  constexpr int kSaves = 20;
+  // Each save is one letter over a length of its own.
+  auto whole = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of(text[0]) == std::string::npos &&
+           (text[0] == 'a' || text[0] == 'b');
+  };
+  auto saveMany = [&](char mark) {
+    int mixed = 0;
+    for (int save = 0; save < kSaves; ++save) {
+      const std::string saved((mark == 'a' ? 700 : 900) * 1024 + save, mark);
+      if (errorNumberOf([&] { writeFileAtomically(logo, saved); }) != 0) return 100;
+      const int fd = ::open(logo.c_str(), O_RDONLY);
+      ::flock(fd, LOCK_SH);  // as a write holds it, no write is under way while it is held
+      std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+      if (::pread(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) || !whole(text)) ++mixed;
+      ::close(fd);
+    }
+    return mixed;
+  };
+  ::fflush(nullptr);
+  const pid_t other = ::fork();
+  if (other == 0) ::_exit(saveMany('b'));
+  const int mixedHere = saveMany('a');
+  int status = -1;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(mixedHere, 0) << "saves seen mixed here (100: a save failed)";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saves seen mixed by the other program (100: a save failed)";
+  EXPECT_TRUE(whole(readAnsiFile(logo)));
+  EXPECT_EQ(fs::hard_link_count(logo), 2u);
 }

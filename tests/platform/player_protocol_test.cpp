@@ -33,17 +33,22 @@ TEST(PlayerLineReader, CutsLinesAcrossChunksAndDropsOnlyTheOverlongOnes) {
     std::vector<std::string> chunks;
     std::vector<std::string> lines;
     std::size_t dropped;
+    std::vector<std::string> droppedStarts;  // what each dropped line began with, up to its bound
   };
+  const std::string start(PlayerLineReader::kDroppedStart, 's');
   const std::vector<Case> cases = {
-      {"split across chunks", {"FSCom", "mand\ta\t\r\nPl", "ay\n"}, {"FSCommand\ta\t", "Play"}, 0},
-      {"an unfinished line waits", {"abc"}, {}, 0},
-      {"exactly the bound", {"0123456789abcdef\n"}, {"0123456789abcdef"}, 0},
-      {"one over, in one chunk", {"0123456789abcdefX\nok\n"}, {"ok"}, 1},
+      {"split across chunks", {"FSCom", "mand\ta\t\r\nPl", "ay\n"}, {"FSCommand\ta\t", "Play"}, 0, {}},
+      {"an unfinished line waits", {"abc"}, {}, 0, {}},
+      {"exactly the bound", {"0123456789abcdef\n"}, {"0123456789abcdef"}, 0, {}},
+      {"one over, in one chunk", {"0123456789abcdefX\nok\n"}, {"ok"}, 1, {"0123456789abcdefX"}},
       {"over the bound across chunks, rest skipped to its end",
        {"0123456789", "abcdefXYZ", "more of it", "\nok\n"},
        {"ok"},
-       1},
-      {"two long lines", {std::string(40, 'a') + "\n" + std::string(17, 'b') + "\nlast\n"}, {"last"}, 2},
+       1,
+       {"0123456789abcdefXYZ"}},
+      {"two long lines", {std::string(40, 'a') + "\n" + std::string(17, 'b') + "\nlast\n"}, {"last"}, 2,
+       {std::string(40, 'a'), std::string(17, 'b')}},
+      {"a line longer than the start kept", {start + "more\n"}, {}, 1, {start}},
   };
   for (const Case& c : cases) {
     PlayerLineReader reader(16);
@@ -53,5 +58,7 @@ TEST(PlayerLineReader, CutsLinesAcrossChunksAndDropsOnlyTheOverlongOnes) {
     }
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_EQ(reader.droppedLines(), c.dropped) << c.what;
+    EXPECT_EQ(reader.takeDroppedStarts(), c.droppedStarts) << c.what;
+    EXPECT_TRUE(reader.takeDroppedStarts().empty()) << c.what;
   }
 }

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/xml.h"
+#include "support/bounded_wait.h"
+#include "support/hostile_xml.h"
 #include "support/temp_folder.h"
 #include "support/xml_reader.h"
 
@@ -324,8 +332,8 @@ TEST(XmlText, AProjectTextIsWrittenAsItStandsOnceItIsWellFormed) {
   test::TempFolder dir;
   const std::string path = dir.path("logo.kvp");
   const std::vector<std::string> kept = {
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo [\r\n<!ENTITY co \"Emblem &amp; Co\">\r\n]>\r\n"
-      "<logo name='a&#13;b &co;' size = \"2\">&co; &#13;&#10;&amp;&lt;&#x20AC;\r\nline<![CDATA[<raw>]]></logo>",
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE logo>\r\n"
+      "<logo name='a&#13;b' size = \"2\">&#13;&#10;&amp;&lt;&#x20AC;\r\nline<![CDATA[<raw>]]></logo>",
       "\xEF\xBB\xBF<logo/>\n<!-- after -->",
       "<logo>" + nested(100000) + "</logo>",
   };
@@ -344,6 +352,11 @@ TEST(XmlText, AProjectTextIsWrittenAsItStandsOnceItIsWellFormed) {
       // What only a parser that knows XML's rules refuses.
       "<logo>Emblem & Co</logo>", "<logo a=\"x & y\"/>", "<logo>&co;</logo>",
       "<!DOCTYPE logo [<!ENTITY co \"Co\">]><logo>&other;</logo>", "<logo a=\"1\" a=\"2\"/>",
+      // No project of the editor declares entities: a text that does is refused before any is used.
+      "<!DOCTYPE logo [<!ENTITY co \"Emblem &amp; Co\">]><logo name=\"&co;\">&co;</logo>",
+      "<!DOCTYPE logo [<!ENTITY co \"unused\">]><logo/>",
+      "<!DOCTYPE logo [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><logo>&e;</logo>",
+      "<!DOCTYPE logo [<!ENTITY e SYSTEM \"/etc/passwd\">]><logo>&e;</logo>",
       "<logo><!-- a -- b --></logo>", "<!-- a -- b --><logo/>", "<![CDATA[<logo/>]]>",
       "<logo>\x01</logo>", "<logo>]]></logo>", "<logo>\xC3</logo>",
   };
@@ -356,5 +369,48 @@ TEST(XmlText, AProjectTextIsWrittenAsItStandsOnceItIsWellFormed) {
     }
     EXPECT_EQ(number, vbInvalidProcedureCall) << xml;
     EXPECT_EQ(raw(path), "OLD") << xml;
+  }
+}
+
+// Texts made to crash or stall a parser are answered in time, in a child whose end is checked: those
+// that declare entities are refused and write nothing, elements nested a million deep are written.
+TEST(XmlText, TextsMadeToCrashOrStallTheCheckAreAnsweredInTime) {
+  test::TempFolder dir;
+  const std::string path = dir.path("logo.kvp");
+  std::string deep;
+  for (int level = 0; level < 1000000; ++level) deep += "<n>";
+  for (int level = 0; level < 1000000; ++level) deep += "</n>";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool written;
+  };
+  const Case cases[] = {
+      {"a chain of 100 000 entities", test::entityChain(100000), false},
+      {"billion laughs", test::billionLaughs(), false},
+      {"a million nested elements", "<logo>" + deep + "</logo>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileAtomically(path, "OLD");
+    ::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int number = 0;
+      try {
+        writeXmlText(path, c.text);
+      } catch (...) {
+        number = currentVbError().number();
+      }
+      ::_exit(number == 0 ? 0 : number == vbInvalidProcedureCall ? 1 : 2);
+    }
+    auto status = std::make_shared<int>(-1);  // the waiting thread may outlive a failed case
+    const bool ended =
+        test::finishesWithin(std::chrono::seconds(120), [child, status] { ::waitpid(child, status.get(), 0); });
+    if (!ended) ::kill(child, SIGKILL);
+    ASSERT_TRUE(ended) << "the check did not end in time";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the check ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), c.written ? 0 : 1) << "0 written, 1 refused (5), 2 another failure";
+    EXPECT_EQ(raw(path), c.written ? c.text : "OLD");
   }
 }

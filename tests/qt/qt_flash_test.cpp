@@ -136,9 +136,12 @@ TEST_F(QtFlashTest, ALineLongerThanTheBoundIsDroppedAndTheNextOneStillArrives) {
          "sh -c \"printf 'FSCommand\\tlong\\t%0200d' 0; printf 'still long\\nFSCommand\\tafter\\tok\\n'; "
          "cat >/dev/null\"",
          1);
+  std::vector<std::string> oversize;  // the requests that were too long, by their command word
+  flash().onOversizeFSCommand([&](const std::string& command) { oversize.push_back(command); });
   flash().setLongestPlayerLine(64);
   flash().setMovie(movie.toStdString());
   ASSERT_TRUE(qttest::runUntil([&] { return !events.empty(); }));
   qttest::runUntil([] { return false; }, 200);
   EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"after", "ok"}}));
+  EXPECT_EQ(oversize, std::vector<std::string>{"long"});
 }

@@ -18,8 +18,9 @@ class PrivateDataHome {
   explicit PrivateDataHome(bool forPlainUser = false) {
     if (const char* before = std::getenv("XDG_DATA_HOME")) before_ = before;
     if (forPlainUser && ::geteuid() == 0) {
-      openToEveryone(folder_.root());  // nobody may pass through to it
+      // The plain user's own and theirs alone, or they would not use it.
       [[maybe_unused]] int ignored = ::chown(folder_.root().c_str(), kNobody, kNobody);
+      ignored = ::chmod(folder_.root().c_str(), 0700);
     }
     ::setenv("XDG_DATA_HOME", folder_.root().c_str(), 1);
   }

@@ -40,6 +40,8 @@ class HeadlessFlash : public FlashControl {
   std::vector<std::pair<std::string, std::string>> commands() const;
   // The movie raises an FSCommand now.
   void fire(const std::string& command, const std::string& args) { raiseFSCommand(command, args); }
+  // The movie sends an FSCommand too long to be taken.
+  void fireOversize(const std::string& command) { raiseOversizeFSCommand(command); }
   // The next `count` calls fail, as a control that refuses a call would.
   int failNextCalls = 0;
 

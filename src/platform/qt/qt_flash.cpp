@@ -241,12 +241,14 @@ void QtFlash::updateIndicator() {
 void QtFlash::readPlayerOutput() {
   if (!player_) return;
   const QByteArray bytes = player_->readAllStandardOutput();
-  const std::size_t droppedBefore = reader_.droppedLines();
   for (const std::string& line : reader_.feed(std::string_view(bytes.constData(), bytes.size()))) {
     handlePlayerLine(line);
   }
-  if (reader_.droppedLines() != droppedBefore) {
+  for (const std::string& start : reader_.takeDroppedStarts()) {
     std::cerr << "emblemora: the movie player wrote a line longer than " << longestLine_ << " bytes; it was dropped\n";
+    // The request it held is lost, but whoever waits for its answer is told.
+    const std::vector<std::string> fields = decodePlayerLine(start);
+    if (fields.size() > 2 && fields[0] == "FSCommand") postOversizeFSCommand(fields[1]);
   }
 }
 
@@ -268,6 +270,16 @@ void QtFlash::handlePlayerLine(const std::string& line) {
       sendSize();
     }
   }
+}
+
+void QtFlash::postOversizeFSCommand(std::string command) {
+  const unsigned run = playerRun_;
+  QMetaObject::invokeMethod(
+      eventTarget_.get(),
+      [this, run, command = std::move(command)] {
+        if (run == playerRun_) raiseOversizeFSCommand(command);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtFlash::postFSCommand(std::string command, std::string args) {

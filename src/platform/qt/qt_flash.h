@@ -87,6 +87,7 @@ class QtFlash : public FlashControl {
   void readPlayerOutput();
   void handlePlayerLine(const std::string& line);
   void postFSCommand(std::string command, std::string args);
+  void postOversizeFSCommand(std::string command);
   void sendSize();
   void updateIndicator();
 

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <clocale>
 #include <vector>
 
 #include "platform/desktop_mail.h"
 #include "platform/process.h"
+#include "platform/program_runs.h"
 #include "platform/cups/linux_printers.h"
 #include "platform/x11/linux_screen.h"
 #include "platform/qt/qt_desktop.h"
@@ -38,12 +38,16 @@ bool preferX11Display() {
   return true;
 }
 
-// Drafts stay where the user's mail client can open them after the program has ended.
+// Drafts stay where the user's mail client can open them after the program has ended, in the
+// user's own data folder; with none, or a folder that cannot be made, creating a message fails (429).
 std::string draftFolder() {
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Emblemora/drafts");
-  QDir().mkpath(folder);  // a folder that cannot be made: creating a message fails (429)
-  return folder.toStdString();
+  try {
+    const std::string folder = platform::userDataFolder() + "/drafts";
+    QDir().mkpath(QString::fromStdString(folder));
+    return folder;
+  } catch (...) {
+    return "";
+  }
 }
 
 }  // namespace
