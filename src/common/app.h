@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace emblemora {
 
@@ -26,6 +27,7 @@ struct AppState {
   bool bolAlertOnMain = false;    // the next Alert is owned by the main window
   std::int16_t intLanguage = 0;   // 0 English, 1 French, 2 Spanish
   std::int16_t intLanguageCode = 0;  // code of the language file loaded last: 1, 2, 3
+  std::vector<platform::ChildProcess> runningTools;  // tools awaited with the events running
 };
 
 class App {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -263,9 +264,13 @@ class frmMain : public platform::Form {
   // One picture command: decode, write the work file (`workFile` "": the target itself), convert, end.
   void publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                       Converter first = nullptr, Converter second = nullptr, bool secondFromTarget = false);
+  // A bitmap or generator publish's picture: `make` writes it at the path it is given, in a work
+  // folder of its own; it is then put at `target`, where the file the user agreed to replace was set
+  // aside, and the publish ends. A failure in `make` is logged under `tag`.
+  void publishMadePicture(const std::string& target, const char* tag, const std::function<void(std::string&)>& make);
   // The end of a bitmap or generator publish: the publish dialog's common end when the target was
-  // written, its failed end otherwise; then no busy window.
-  void finishPublish(bool targetWritten);
+  // written, its failed end (with `failure` for its message) otherwise; then no busy window.
+  void finishPublish(bool targetWritten, const std::string& failure = "Failed to publish logo.");
   // Whether a publish waits for the bitmap movie's picture: every publish shows the busy window until
   // it ends.
   bool pictureAwaited();

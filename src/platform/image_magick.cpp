@@ -1,6 +1,7 @@
 #include "platform/image_magick.h"
 
 #include <Magick++.h>
+#include <locale.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,28 @@
 #include "platform/text.h"
 
 namespace platform {
+namespace {
+
+// ImageMagick finds a format by its name with the C library's case-insensitive comparison, which
+// follows the locale: under a Turkish or Azerbaijani one "GIF" and "TIFF" (a capital I) name no format
+// it knows, and a picture is written as nothing at all. Its calls run in the C locale, on this thread.
+class CLocaleHere {
+ public:
+  CLocaleHere() : c_(::newlocale(LC_ALL_MASK, "C", nullptr)), previous_(c_ ? ::uselocale(c_) : nullptr) {}
+  ~CLocaleHere() {
+    if (!c_) return;
+    ::uselocale(previous_);
+    ::freelocale(c_);
+  }
+  CLocaleHere(const CLocaleHere&) = delete;
+  CLocaleHere& operator=(const CLocaleHere&) = delete;
+
+ private:
+  locale_t c_;
+  locale_t previous_;
+};
+
+}  // namespace
 
 std::string magickOutputName(const std::string& path) {
   std::string literal;
@@ -24,7 +47,10 @@ std::string magickOutputName(const std::string& path) {
 
 ImageMagickObject::ImageMagickObject() {
   static std::once_flag initialised;
-  std::call_once(initialised, [] { Magick::InitializeMagick(nullptr); });
+  std::call_once(initialised, [] {
+    const CLocaleHere c;
+    Magick::InitializeMagick(nullptr);
+  });
 }
 
 void ImageMagickObject::Convert(const std::vector<std::string>& arguments) {
@@ -40,6 +66,7 @@ void ImageMagickObject::Convert(const std::vector<std::string>& arguments) {
   const std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   Magick::Blob result;
   try {
+    const CLocaleHere c;
     Magick::Image image;
     image.quiet(true);  // warnings do not stop convert either
     image.read(Magick::Blob(bytes.data(), bytes.size()));

@@ -8,15 +8,16 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace platform {
 namespace {
 
-// The size the print's own pages would have where it states none: the virtual printer's default.
-constexpr const char* kUnstatedPage = "A3";
 // Ghostscript stops at the first page; a print it cannot get there with in this time states nothing.
 constexpr int kPageReadMs = 30000;
+// A PDF's first page is turned into PostScript in this time, or it is no print at all.
+constexpr int kPdfConversionMs = 30000;
 // The default page Ghostscript is given: no paper is this small, so a page of this size stated none.
 constexpr double kNoPagePoints = 1;
 // How much of the print's beginning holds its header comments.
@@ -32,19 +33,20 @@ constexpr const char* kReportFirstPage =
     "<< /EndPage { exch pop 0 eq { (PageSize ) print currentpagedevice /PageSize get { =only ( ) print } forall "
     "(\\n) print flush quit } if false } bind >> setpagedevice";
 
-// The page the print's PostScript (or the PDF's page) sets, as Ghostscript runs it.
-std::optional<PageSize> pageDeviceSize(const std::string& path) {
+// The page the print's PostScript (or the PDF's page, its CropBox where it has one) sets, as
+// Ghostscript runs it.
+std::optional<PageSize> pageDeviceSize(const std::string& path, const ChildAwait& await) {
   const int output = ::memfd_create("page-size", MFD_CLOEXEC);
   if (output < 0) return std::nullopt;
   ProcessOptions options;
   options.standardOutput = output;
   const std::string points = std::to_string(static_cast<int>(kNoPagePoints));
   std::optional<ChildProcess> gs = startProcess(
-      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage -dDEVICEWIDTHPOINTS=" + points +
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -sDEVICE=nullpage -dDEVICEWIDTHPOINTS=" + points +
           " -dDEVICEHEIGHTPOINTS=" + points + " -c \"" + kReportFirstPage + "\" -f " + quotePath(path),
       options);
   std::string said;
-  if (gs && !gs->waitFor(kPageReadMs)) gs->terminate();
+  if (gs && !await(*gs, kPageReadMs)) gs->terminate();
   if (gs && ::lseek(output, 0, SEEK_SET) == 0) {
     char buffer[4096];
     for (ssize_t got; (got = ::read(output, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
@@ -86,11 +88,43 @@ std::optional<PageSize> commentedMedia(const std::string& path) {
 
 }  // namespace
 
-std::string printedPageGeometry(const std::string& path) {
-  std::optional<PageSize> size = pageDeviceSize(path);
+std::string PrintedPage::geometry() const {
+  if (!stated) return "A3";
+  return std::to_string(std::lround(width)) + "x" + std::to_string(std::lround(height));
+}
+
+bool PrintedPage::holds(double left, double top, double logoWidth, double logoHeight) const {
+  return left >= 0 && top >= 0 && left + logoWidth <= width && top + logoHeight <= height;
+}
+
+PrintedPage readPrintedPage(const std::string& path, const ChildAwait& await) {
+  std::optional<PageSize> size = pageDeviceSize(path, await);
   if (!size) size = commentedMedia(path);
-  if (!size) return kUnstatedPage;
-  return std::to_string(std::lround(size->width)) + "x" + std::to_string(std::lround(size->height));
+  PrintedPage page;
+  if (size) page = PrintedPage{size->width, size->height, true};
+  return page;
+}
+
+bool isPdf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[5] = {};
+  return file.read(head, sizeof head) && std::string(head, sizeof head) == "%PDF-";
+}
+
+bool pdfFirstPageAsPostScript(const std::string& pdf, const std::string& output, const ChildAwait& await) {
+  std::string outputName;  // Ghostscript reads "%" in an output name as a page number's place
+  for (char c : output) outputName += c == '%' ? std::string("%%") : std::string(1, c);
+  // A PDF with errors is refused rather than repaired into some other page.
+  const std::string commandLine =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -dUseCropBox -dFirstPage=1 -dLastPage=1 -sDEVICE=ps2write " +
+      quotePath("-sOutputFile=" + outputName) + " " + quotePath(pdf);
+  std::optional<ChildProcess> gs = startProcess(commandLine);
+  if (!gs) return false;
+  if (!await(*gs, kPdfConversionMs)) {
+    gs->terminate();
+    return false;
+  }
+  return gs->exitCode() == 0 && fileExists(output) && fileLength(output) > 0;
 }
 
 }  // namespace platform

@@ -36,6 +36,10 @@ class Printers {
   virtual void setDefaultPrinter(const std::string& deviceName) = 0;
   // Leaves the user with no default printer of their own choosing.
   virtual void clearDefaultPrinter() = 0;
+  // What keeps the programs this one starts (which take its environment) from printing to the named
+  // printer once setDefaultPrinter made it the default: in words for the user, with what to change;
+  // "" when nothing does.
+  virtual std::string whyPrintsGoElsewhere(const std::string& deviceName) = 0;
   // Gives back the user's printer settings that runs of the program which have ended (killed) changed
   // and never gave back, unless the user changed them since. Nothing where no such change is kept.
   virtual void recoverEndedRunsSettings() {}

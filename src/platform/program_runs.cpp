@@ -166,17 +166,30 @@ std::string userDataFolder(bool create) {
   return folder;
 }
 
-UserLock::UserLock(const std::string& path) {
+namespace {
+
+int lockedFile(const std::string& path, int how) {
   requireValidPath(path);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) throw VbError(errno == EACCES ? vbPermissionDenied : vbPathFileAccessError);
-  while (::flock(fd_, LOCK_EX) != 0) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw VbError(errno == EACCES ? vbPermissionDenied : vbPathFileAccessError);
+  while (::flock(fd, how) != 0) {
     if (errno == EINTR) continue;
-    ::close(fd_);
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return -1;
     throw VbError(vbPathFileAccessError);
   }
+  return fd;
 }
 
-UserLock::~UserLock() { ::close(fd_); }  // closing lets go of the lock
+}  // namespace
+
+UserLock::UserLock(const std::string& path) : fd_(lockedFile(path, LOCK_EX)) {}
+
+UserLock::UserLock(const std::string& path, std::try_to_lock_t) : fd_(lockedFile(path, LOCK_EX | LOCK_NB)) {}
+
+UserLock::~UserLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // run still runs, the user's data folder where such records live, and the lock their runs share.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -33,7 +34,10 @@ bool isUsersOwnFolder(const std::string& path);
 class UserLock {
  public:
   explicit UserLock(const std::string& path);
+  // Takes the lock only when no other run holds it (held() tells), without waiting.
+  UserLock(const std::string& path, std::try_to_lock_t);
   ~UserLock();
+  bool held() const { return fd_ >= 0; }
   UserLock(const UserLock&) = delete;
   UserLock& operator=(const UserLock&) = delete;
 

@@ -15,6 +15,7 @@
 #include "publishing/frm_save_logo.h"
 #include "publishing/movie_invoke.h"
 #include "publishing/publish_checks.h"
+#include "publishing/staged_picture.h"
 
 namespace emblemora {
 
@@ -99,22 +100,35 @@ void frmMain::ShockwaveFlash1_FSCommand(const std::string& command, const std::s
 
 void frmMain::publishPicture(const std::string& base64, std::string& target, const std::string& workFile,
                              Converter first, Converter second, bool secondFromTarget) {
-  std::string path = workFile.empty() ? target : app_.state.AppPath + "/bin/" + workFile;
   // Text that is not Base64 makes no picture; it is logged, and the publish ends as a failure.
-  std::optional<SetAsideTarget> previous;
-  const bool ran = logAndLeave(app_, kTag, [&] {
-    previous.emplace(target);
+  publishMadePicture(target, kTag, [&](std::string& picture) {
+    std::string path = workFile.empty() ? picture : app_.state.AppPath + "/bin/" + workFile;
     const std::string bytes = DecodeBase64(base64);
     bool append = false;
     if (!FileWriteBinary(bytes, path, append) || first == nullptr) return;
     std::string source = path;
-    if (!(this->*first)(target, source) || second == nullptr) return;
-    std::string secondSource = secondFromTarget ? target : path;
-    (this->*second)(target, secondSource);
+    if (!(this->*first)(picture, source) || second == nullptr) return;
+    std::string secondSource = secondFromTarget ? picture : path;
+    (this->*second)(picture, secondSource);
   });
-  const bool written = ran && publishedFileWritten(target);
-  if (previous) previous->settle(written);
-  finishPublish(written);
+}
+
+void frmMain::publishMadePicture(const std::string& target, const char* tag,
+                                 const std::function<void(std::string&)>& make) {
+  std::optional<SetAsideTarget> previous;
+  std::optional<StagedPicture> picture;
+  const bool made = logAndLeave(app_, tag, [&] {
+    previous.emplace(target);
+    picture.emplace(app_.state.AppPath + "/bin", target);  // beside the work files
+    std::string path = picture->path();
+    make(path);
+  });
+  StagedPicture::Placed placed = StagedPicture::Placed::kNothingMade;
+  if (made) leaveSilently([&] { placed = picture->place(); });  // as a target that cannot be written
+  const std::string setAside = previous ? previous->asidePath() : "";
+  if (previous) previous->settle(placed == StagedPicture::Placed::kDone);
+  if (placed == StagedPicture::Placed::kNameTaken) return finishPublish(false, nameTakenMessage(target, setAside));
+  finishPublish(placed == StagedPicture::Placed::kDone);
 }
 
 bool frmMain::pictureAwaited() { return app_.has<frmWait>() && app_.get<frmWait>().visible(); }
@@ -140,13 +154,13 @@ void frmMain::requestPicture(const std::string& formatWord) {
 // The answers' words are compared in lower case.
 void frmMain::awaitPicture(const std::string& formatWord) { awaitedPicture_ = platform::lcase(formatWord); }
 
-void frmMain::finishPublish(bool targetWritten) {
+void frmMain::finishPublish(bool targetWritten, const std::string& failure) {
   awaitedPicture_.clear();
   frmSaveLogo& dialog = app_.get<frmSaveLogo>();
   if (targetWritten) {
     dialog.RestorePrinter();
   } else {
-    dialog.FailPublish();
+    dialog.FailPublish(failure);
   }
   if (app_.has<frmWait>()) app_.get<frmWait>().unload();
 }

@@ -58,13 +58,15 @@ bool frmSaveLogo::SetDefaultPrinter(std::string name) {
 // The default printer as the last printer publish found it: the user's printer, or none at all. It is
 // made the default as it was found: the publish's own page settings are the virtual printer's for
 // its print only, and writing them again (where the virtual printer was the default found) would
-// change the user's settings once more after they were given back.
+// change the user's settings once more after they were given back. The printer given back, another
+// copy of the program may publish.
 void frmSaveLogo::restoreDefaultPrinter() {
   if (!platform::trim(m_strDefaultPrinter).empty()) {
     leaveSilently([&] { app_.platform().printers().setDefaultPrinter(m_strDefaultPrinter); });
   } else if (m_bolNoDefaultPrinter) {
     leaveSilently([&] { app_.platform().printers().clearDefaultPrinter(); });
   }
+  m_publishLock.reset();
 }
 
 }  // namespace emblemora

@@ -1,51 +1,16 @@
-// The end of a publish: the printed EPS page cut into the target (and resized), then the end that every
-// publish path shares: busy window closed, default printer back, the follow-up shown.
-#include <cmath>
-
+// The end of a publish, which every publish path shares: busy window closed, default printer back, the
+// follow-up shown; or the failure, which gives back what the publish took.
 #include "common/busy_windows.h"
 #include "common/language.h"
 #include "common/message_boxes.h"
-#include "common/process_runner.h"
-#include "common/system_info.h"
 #include "mainwindow/frm_main.h"
 #include "platform/files.h"
-#include "platform/image_magick.h"
-#include "platform/printed_page.h"
-#include "platform/process.h"
-#include "platform/text.h"
 #include "publishing/frm_save_logo.h"
-#include "publishing/publish_checks.h"
 
 namespace emblemora {
 namespace {
 
-// Where the logo lies on the virtual printer's page, in convert's pixels.
-constexpr const char* kDefaultWidth = "507";
-constexpr const char* kDefaultHeight = "397";
-constexpr const char* kVistaOffset = "+33+68";
-constexpr const char* kOffset = "+34+45";
-constexpr int kUnawaitedConvertMs = 10000;
-constexpr std::int32_t kHighPriorityClass = 128;
-constexpr std::int32_t kLibraryNotLoaded = static_cast<std::int32_t>(0x8007007E);
 constexpr const char* kFrontWindowTitle = "Kestrovane 5.0    ";
-
-// The leading number of a reported size, as text ("0" when there is none).
-std::string sizeText(const std::string& field) { return platform::decimalText(platform::val(field)); }
-
-// A quarter of a size, to the nearest whole number with halves going to the even one.
-// A size too large for a whole number is an overflow (error 6), as the conversion would report it.
-std::string quarterText(const std::string& size) {
-  double quarter = std::nearbyint(platform::val(size) / 4);
-  if (!(std::fabs(quarter) <= 2147483647.0)) throw platform::VbError(platform::vbOverflow);
-  return platform::numberText(static_cast<long long>(quarter));
-}
-
-// A size of one number, or none, stands for the default page area, which fits.
-bool reportFitsAPage(const std::string& widthHeight) {
-  const std::vector<std::string> fields = platform::splitFields(widthHeight);
-  if (widthHeight.empty() || fields.size() < 2) return true;
-  return fitsPrintedPage(platform::val(fields[0]), platform::val(fields[1]));
-}
 
 }  // namespace
 
@@ -54,91 +19,20 @@ std::string frmSaveLogo::printedEpsPath() {
   return app_.state.strTmpPath + "/tmpEPS/" + m_strEpsName;
 }
 
-void frmSaveLogo::CreateImage() {
-  // Without a printer publish waiting for its page there is no target to write. A second report
-  // while this one waits for the print finds the end under way.
-  if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
-  const std::uint64_t run = m_lngPrintRun;
-  ScopedValue<std::uint64_t> ending(m_lngEndingRun, run);
-  // The size checked is the size used: a later report while the print is awaited changes neither.
-  const std::string widthHeight = strWidthHeight;
-  // Events run while the print is awaited and around convert: a publish started meanwhile may have
-  // ended this one, whose names and target are then no longer its own to use.
-  try {
-    m_objMagick.emplace();  // created first: without it nothing is converted
-    if (!reportFitsAPage(widthHeight)) {
-      throw platform::VbError(platform::vbOverflow, "The reported size is larger than any printed page");
-    }
-    if (!awaitPrintedJob(run)) {
-      if (stillPrinting(run)) failAndClose();
-      return;
-    }
-    if (!widthHeight.empty()) {
-      std::vector<std::string> fields = platform::splitFields(widthHeight);
-      std::string width = kDefaultWidth, height = kDefaultHeight;
-      if (fields.size() >= 2) width = sizeText(fields[0]), height = sizeText(fields[1]);
-      const bool vista = modGetOS::GetOSVersionName(app_) == "Vista";
-      runConvert(cropCommand(width + "x" + height + (vista ? kVistaOffset : kOffset)) + " ", true);
-      if (!stillPrinting(run)) return;
-      resizeTarget(width, height);
-    } else {
-      // No size reported: the default page area, and no resizing whatever size is selected.
-      runConvert(cropCommand(std::string(kDefaultWidth) + "x" + kDefaultHeight + kOffset), false);
-    }
-    app_.ui().doEvents();
-    if (!stillPrinting(run)) return;
-    if (!publishedFileWritten(targetPath())) return failAndClose();
-    RestorePrinter();
-  } catch (...) {
-    platform::VbError error = platform::currentVbError();
-    if (!stillPrinting(run)) return;
-    if (error.number() == platform::vbCantCreateObject || error.number() == kLibraryNotLoaded) {
-      app_.ui().msgBox("Failed to Publish Logo. <ImageMagickObject.dll> not found.", platform::vbOKOnly, "");
-      unload();
-    } else if (error.number() == platform::vbPermissionDenied) {
-      app_.ui().msgBox(error.description() + " Create Image", platform::vbOKOnly, "Emblemora");
-    } else {
-      app_.ui().msgBox("Failed to Publish Logo.", platform::vbOKOnly, "");
-      unload();
-    }
-    endFailedPublish();
-  }
+// The running printer publish's work folder, beside its print; it goes when the publish ends.
+std::shared_ptr<StagedPicture> frmSaveLogo::stagePicture() {
+  m_stage = std::make_shared<StagedPicture>(platform::parentFolder(printedEpsPath()), targetPath());
+  return m_stage;
 }
 
-// The print is read on the page it states (A3, the page the publish set, where it states none), so the
-// printable origin is the page's own on every paper size; the page setting ends with the read and the
-// crop forgets the page, so every format holds the logo alone.
-std::string frmSaveLogo::cropCommand(const std::string& geometry) {
-  return platform::quotePath(app_.state.AppPath + "/bin/convert") + " -quality 100 -page " +
-         platform::printedPageGeometry(printedEpsPath()) + " -crop " + geometry + " " +
-         platform::quotePath(printedEpsPath()) + " +page +repage " +
-         platform::quotePath(platform::magickOutputName(targetPath()));
-}
-
-// With administrator rights convert is awaited; without, it is only started and given a fixed time.
-// It runs in the print's folder, where it finds the print by its literal name.
-void frmSaveLogo::runConvert(const std::string& commandLine, bool hidden) {
-  const std::string printFolder = platform::parentFolder(printedEpsPath());
-  if (app_.state.bolAdminRights) {
-    bool flag = true;
-    mdlPublishImage::RunAndWait(app_, commandLine, printFolder, flag, platform::kSwHide, kHighPriorityClass);
-    return;
-  }
-  platform::ProcessOptions options;
-  options.hidden = hidden;
-  options.workingFolder = printFolder;
-  platform::startProcess(commandLine, options);
-  app_.ui().sleep(kUnawaitedConvertMs);
-}
-
-// The smaller sizes: the cropped target resized in place.
-void frmSaveLogo::resizeTarget(const std::string& width, const std::string& height) {
-  const std::string target = targetPath();
-  const PublishSize size = SelectedSize();
-  if (size == PublishSize::Quarter) {
-    m_objMagick->Convert({target, "-resize", quarterText(width) + "x" + quarterText(height), target});
-  } else if (size == PublishSize::Thumbnail) {
-    m_objMagick->Convert({target, "-thumbnail", std::string("100") + "x" + "100", target});
+// The picture made is put at the target, and the publish ends; whatever took the target's name
+// meanwhile stays as it is, and the publish fails.
+void frmSaveLogo::placePicture(StagedPicture& picture) {
+  switch (picture.place()) {
+    case StagedPicture::Placed::kDone: return RestorePrinter();
+    case StagedPicture::Placed::kNothingMade: return failAndClose();
+    case StagedPicture::Placed::kNameTaken:
+      return failAndClose(nameTakenMessage(targetPath(), m_previousTarget ? m_previousTarget->asidePath() : ""));
   }
 }
 
@@ -194,21 +88,23 @@ void frmSaveLogo::EndWaitingPublish() {
 }
 
 void frmSaveLogo::EndForSessionEnd() {
+  if (m_stage) m_stage->remove();  // its tools have ended: nothing of the picture is left
   if (!m_bolPrinting && !m_bolAsking) return;
   m_bolAsking = false;
   releasePrinterPublish(false);
   restoreDefaultPrinter();
 }
 
-// A printed publish that made nothing (no print came, or no target): the dialog closes with it.
-void frmSaveLogo::failAndClose() {
-  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+// A printed publish that made nothing (no print came, or no target): the dialog closes with it. The
+// message says why where the publish knows more than that nothing was made.
+void frmSaveLogo::failAndClose(const std::string& message) {
+  app_.ui().msgBox(message, platform::vbOKOnly, "");
   unload();
   endFailedPublish();
 }
 
-void frmSaveLogo::FailPublish() {
-  app_.ui().msgBox("Failed to publish logo.", platform::vbOKOnly, "");
+void frmSaveLogo::FailPublish(const std::string& message) {
+  app_.ui().msgBox(message, platform::vbOKOnly, "");
   endFailedPublish();
 }
 
@@ -228,6 +124,7 @@ bool frmSaveLogo::releasePrinterPublish(bool pictureMade) {
 // An ended or stopped publish leaves no file behind for a late or stray report to write.
 void frmSaveLogo::forgetTarget() {
   m_bolPrinting = false;
+  m_stage.reset();
   m_strFolder.clear();
   m_strFileTitle.clear();
   m_strEpsName.clear();

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/app.h"
 #include "platform/form.h"
 #include "platform/image_magick.h"
+#include "platform/program_runs.h"
+#include "platform/printed_page.h"
 #include "publishing/publish_checks.h"
 #include "publishing/publish_types.h"
+#include "publishing/staged_picture.h"
 
 namespace emblemora {
 
@@ -41,7 +45,7 @@ class frmSaveLogo : public platform::Form {
   void endVectorPublish();
   // The end of a publish that made no file: the failure message, the busy window closed, the
   // default printer restored, and no follow-up.
-  void FailPublish();
+  void FailPublish(const std::string& message = "Failed to publish logo.");
   // Whether a printer publish has asked the editor to print and has not ended yet.
   bool PublishRunning() const { return m_bolPrinting; }
   // Whether an editor report is ending the printer publish (it may be waiting for the print).
@@ -82,8 +86,11 @@ class frmSaveLogo : public platform::Form {
   void selectOption(const std::string& name);
 
   // Printer publish steps.
+  bool takePublishLock();
   bool prepareToPrint();
   bool checkPrinter();
+  bool printsCanReachVirtualPrinter();
+  bool virtualPrinterIsTheDefault();
   bool askTarget();
   void formNames(const std::string& path);
   void removeStaleEps();
@@ -98,6 +105,9 @@ class frmSaveLogo : public platform::Form {
   std::string PrintPath();
   void takePrintedJob();
   bool awaitPrintedJob(std::uint64_t run);
+  // Puts the print's copy at `copy` as PostScript: a PDF's first page within its CropBox, PostScript as
+  // it was printed. False: a PDF Ghostscript cannot read. Ghostscript runs with the events running.
+  bool printAsPostScript(const std::string& copy);
   bool stillPrinting(std::uint64_t run) const { return m_bolPrinting && m_lngPrintRun == run; }
 
   // Default printer.
@@ -106,13 +116,22 @@ class frmSaveLogo : public platform::Form {
   void restoreDefaultPrinter();
   static bool isVirtualPrinter(const std::string& deviceName);
 
+  // The logo cut out of the print.
+  struct LogoArea;
+  LogoArea reportedArea(const std::string& widthHeight);
+  std::shared_ptr<StagedPicture> stagePicture();
+  std::string readPrint(const StagedPicture& picture, const LogoArea& area, std::uint64_t run,
+                        platform::PrintedPage& page);
+  std::string cropCommand(const StagedPicture& picture, const platform::PrintedPage& page, const std::string& geometry);
+  bool runConvert(const std::string& commandLine, bool hidden, const std::string& folder);
+  void resizePicture(const std::string& picture, const std::string& width, const std::string& height);
+  void placePicture(StagedPicture& picture);
+  platform::ChildAwait toolAwait();
+
   // End of a publish.
-  std::string cropCommand(const std::string& geometry);
-  void runConvert(const std::string& commandLine, bool hidden);
-  void resizeTarget(const std::string& width, const std::string& height);
   void runFollowUp();
   void endFailedPublish();
-  void failAndClose();
+  void failAndClose(const std::string& message = "Failed to publish logo.");
   bool releasePrinterPublish(bool pictureMade);
   void forgetTarget();
   std::string printedEpsPath();
@@ -132,6 +151,8 @@ class frmSaveLogo : public platform::Form {
   std::uint64_t m_lngPrintRun = 0;   // numbers each printing publish, so a report knows its own
   std::uint64_t m_lngEndingRun = 0;  // the run a report is ending (waiting for its print); 0: none
   std::optional<SetAsideTarget> m_previousTarget;  // the file the user agreed to replace
+  std::shared_ptr<StagedPicture> m_stage;  // where the printer publish makes its picture, until it ends
+  std::optional<platform::UserLock> m_publishLock;  // held from the start of a printer publish to its end
 
   // Gives a variable a value for as long as a scope runs, however it is left.
   template <typename T>

@@ -11,8 +11,6 @@ namespace emblemora {
 
 namespace {
 
-constexpr std::int32_t kHidden = 0;
-constexpr std::int32_t kHighPriority = 128;
 // The TIFF conversion goes through a bitmap among the other work files of the "bin" folder. Not in
 // the current directory: that is wherever the program was started from, and may hold the user's files.
 constexpr const char* kTiffIntermediate = "/bin/temp.bmp";
@@ -27,12 +25,12 @@ bool sourceMissing(const std::string& source) { return !platform::fileExists(sou
 
 }  // namespace
 
-// Runs convert with the given argument text, waiting for it; the exit code is not looked at. It runs in
-// the source's folder: there convert finds a source named with "[...]" by its literal name.
+// Runs convert with the given argument text, waiting for it with the events running; the exit code is
+// not looked at. It runs in the source's folder: there convert finds a source named with "[...]" by
+// its literal name.
 bool frmMain::runConvert(const std::string& arguments, const std::string& source) {
   const std::string commandLine = platform::quotePath(app_.state.AppPath + "/bin/convert") + " " + arguments;
-  bool wait = true;
-  mdlPublishImage::RunAndWait(app_, commandLine, platform::parentFolder(source), wait, kHidden, kHighPriority);
+  mdlPublishImage::RunWithEvents(app_, commandLine, platform::parentFolder(source));
   return true;
 }
 

@@ -101,12 +101,10 @@ void frmMain::StopImageGen() {
 
 void frmMain::Timer2_Timer() {
   constexpr const char* kTag = "frmMain\\Timer2_Timer";
-  std::string target = app_.state.strPublishTarget;
+  const std::string target = app_.state.strPublishTarget;
   std::string picture = app_.state.AppPath + "/bin/test.png";
   bool found = false;
-  std::optional<SetAsideTarget> previous;
-  // Once the picture is found, any failure ends the publish: nothing else would close the busy window.
-  const bool converted = logAndLeave(app_, kTag, [&] {
+  logAndLeave(app_, kTag, [&] {
     platform::Timer& poll = timer("Timer2");
     if (!platform::fileExists(picture)) {
       poll.setInterval(kNextPollMs);  // no time limit: the generator may take as long as it needs
@@ -115,30 +113,28 @@ void frmMain::Timer2_Timer() {
     found = true;
     poll.setEnabled(false);
     generator_.reset();  // reaped once it has ended
-    previous.emplace(target);
-
+  });
+  // Once the picture is found, any failure ends the publish: nothing else would close the busy window.
+  if (!found) return;
+  publishMadePicture(target, kTag, [&](std::string& made) {
     bool done = false;
     if (strPublishFormat == "bmp") {
-      done = ConvertToBmp(target, picture);
+      done = ConvertToBmp(made, picture);
     } else if (strPublishFormat == "png") {
-      done = ConvertImageWithSize(target, picture);
+      done = ConvertImageWithSize(made, picture);
     } else if (strPublishFormat == "pdf") {
-      done = ConvertDpiToPdf(target, picture);
+      done = ConvertDpiToPdf(made, picture);
     } else if (strPublishFormat == "jpg") {
-      done = ConvertToJpg(target, picture);
+      done = ConvertToJpg(made, picture);
     } else if (strPublishFormat == "tiff") {
-      done = ConvertToTiff(target, picture);
+      done = ConvertToTiff(made, picture);
     }
     if (!done) {
       throw platform::VbError(platform::vbInvalidProcedureCall, "No conversion for the format " + strPublishFormat);
     }
+    // The picture is used up either way; one left behind is not this publish's failure.
+    logAndLeave(app_, kTag, [&] { platform::deleteFile(picture); });
   });
-  if (!found) return;
-  // The picture is used up either way; one left behind is not this publish's failure.
-  if (converted) logAndLeave(app_, kTag, [&] { platform::deleteFile(picture); });
-  const bool written = converted && publishedFileWritten(target);
-  if (previous) previous->settle(written);
-  finishPublish(written);
 }
 
 }  // namespace emblemora

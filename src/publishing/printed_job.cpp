@@ -1,6 +1,7 @@
 // The print step on a print system without a print-to-file dialog: the virtual printer keeps each
 // job, and the publish moves this user's job to the path that dialog would have been given.
 #include "common/error_log.h"
+#include "platform/printed_page.h"
 #include "publishing/frm_save_logo.h"
 
 namespace emblemora {
@@ -12,10 +13,12 @@ constexpr int kPrintedJobPollMs = 20;
 
 }  // namespace
 
+// The job is taken beside the other prints, for a vector EPS too: the publish puts it at the target
+// itself once it is whole, without writing through or over whatever stands there.
 void frmSaveLogo::takePrintedJob() {
   if (!m_bolPrinting) return;  // an ended publish takes no job: the next one's print is not its own
   if (m_bolPrintTaken) return;  // one print each: a later job is another publish's, another copy's
-  if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, PrintPath())) m_bolPrintTaken = true;
+  if (app_.platform().printers().takePrintedJob(m_strVirtualPrinter, printedEpsPath())) m_bolPrintTaken = true;
 }
 
 // The print system prints asynchronously: the editor's report may come before its job has left the
@@ -35,6 +38,15 @@ bool frmSaveLogo::awaitPrintedJob(std::uint64_t run) {
   return true;
 }
 
+bool frmSaveLogo::printAsPostScript(const std::string& copy) {
+  const std::string print = printedEpsPath();
+  if (!platform::isPdf(print)) {
+    platform::copyFile(print, copy);
+    return true;
+  }
+  return platform::pdfFirstPageAsPostScript(print, copy, toolAwait());
+}
+
 void frmSaveLogo::endVectorPublish() {
   if (!m_bolPrinting || m_lngEndingRun == m_lngPrintRun) return;
   const std::uint64_t run = m_lngPrintRun;
@@ -43,7 +55,17 @@ void frmSaveLogo::endVectorPublish() {
     if (stillPrinting(run)) failAndClose();
     return;
   }
-  RestorePrinter();
+  // The print is the picture: a PDF's first page as PostScript (its CropBox as the page).
+  try {
+    const std::shared_ptr<StagedPicture> picture = stagePicture();
+    const bool read = printAsPostScript(picture->path());
+    if (!stillPrinting(run)) return;
+    if (!read) return failAndClose();
+    placePicture(*picture);
+  } catch (...) {
+    const platform::VbError error = platform::currentVbError();
+    if (stillPrinting(run)) failAndClose("Failed to publish logo. " + error.description());
+  }
 }
 
 }  // namespace emblemora

@@ -52,7 +52,11 @@ void frmSaveLogo::imgSave_Click() {
   if (stop) return;
   // A printer publish still waiting for its print ends before this one takes its names and printer.
   if (m_bolPrinting) trap([&] { EndWaitingPublish(); });
-  if (!prepareToPrint()) return;
+  if (!takePublishLock()) return;
+  if (!prepareToPrint()) {
+    m_publishLock.reset();
+    return;
+  }
   // Jobs printed before this publish are not its print.
   trap([&] { app_.platform().printers().discardPrintedJobs(m_strVirtualPrinter); });
   trap([&] { timer("Timer1").setEnabled(true); });
@@ -80,9 +84,15 @@ bool frmSaveLogo::prepareToPrint() {
   });
   // A step that fails before the editor is asked to print ends the publish (logged).
   bool stop = true;
-  trap([&] { stop = !checkPrinter(); });
+  trap([&] { stop = !checkPrinter() || !printsCanReachVirtualPrinter(); });
   if (stop) return false;
   trap([&] { SetDefaultPrinter(m_strVirtualPrinter); });
+  stop = true;
+  trap([&] { stop = !virtualPrinterIsTheDefault(); });
+  if (stop) {
+    restoreDefaultPrinter();
+    return false;
+  }
 
   stop = true;
   trap([&] { stop = !askTarget(); });
@@ -92,6 +102,50 @@ bool frmSaveLogo::prepareToPrint() {
     restoreDefaultPrinter();
   }
   return !stop;
+}
+
+// One printer publish at a time for the user, across copies of the program: a copy that printed
+// while another waits would have its print taken by the other, or dropped as one from before it.
+// False (the user told why, nothing changed) when another publish runs or no lock can be kept.
+bool frmSaveLogo::takePublishLock() {
+  try {
+    m_publishLock.emplace(platform::userDataFolder() + "/printer-publish.lock", std::try_to_lock);
+  } catch (...) {
+    m_publishLock.reset();
+    const platform::VbError error = platform::currentVbError();
+    WriteErrorLog(app_, error, "frmSaveLogo\\imgSave_Click");
+    app_.ui().msgBox("The logo was not published: Emblemora keeps its records of a publish in a folder it could not use. " +
+                         error.description(),
+                     platform::vbOKOnly, "Emblemora");
+    return false;
+  }
+  if (m_publishLock->held()) return true;
+  m_publishLock.reset();
+  app_.ui().msgBox("Another publish is in progress. Please wait until it has ended, then publish again.",
+                   platform::vbOKOnly, "Emblemora");
+  return false;
+}
+
+// The editor prints to the default printer it finds in the environment it took from this program:
+// where that cannot be the virtual printer, the logo would come out of the user's own printer. False
+// (the user told why and what to change, nothing changed) then.
+bool frmSaveLogo::printsCanReachVirtualPrinter() {
+  const std::string why = app_.platform().printers().whyPrintsGoElsewhere(m_strVirtualPrinter);
+  if (why.empty()) return true;
+  app_.ui().msgBox("The logo was not published, so that nothing is printed on paper: " + why, platform::vbOKOnly,
+                   "Emblemora");
+  return false;
+}
+
+// Whether making the virtual printer the default took: a refused change leaves the print to go to
+// another printer. False (the user told) then.
+bool frmSaveLogo::virtualPrinterIsTheDefault() {
+  const std::string entry = app_.platform().printers().defaultDeviceEntry().value_or("");
+  if (isVirtualPrinter(entry.substr(0, entry.find(',')))) return true;
+  app_.ui().msgBox("The logo was not published, so that nothing is printed on paper: the printer " + m_strVirtualPrinter +
+                       " could not be made your default printer, and the print would go to another printer.",
+                   platform::vbOKOnly, "Emblemora");
+  return false;
 }
 
 // Finds the virtual printer (any capitals; the name found is the one used), or installs it when the
@@ -215,6 +269,7 @@ bool frmSaveLogo::CanWriteFile(std::string& path) {
   bool writable = false;
   leaveSilently([&] {
     const std::string probe = freeProbePath(path);
+    PassingFileRecord recorded(probe);  // a run ended before the removal leaves it to the next start
     platform::writeAnsiFile(probe, "");
     if (!platform::fileExists(probe)) return;
     platform::deleteFile(probe);

@@ -29,8 +29,10 @@ class SetAsideTarget {
   SetAsideTarget(const SetAsideTarget&) = delete;
   SetAsideTarget& operator=(const SetAsideTarget&) = delete;
 
-  // The new picture was made: the old file goes. Otherwise whatever stands at the name is replaced by
-  // the old file again. Runs once; never throws (a step that fails leaves the record for the next start).
+  // The new picture was made: the old file goes. Otherwise the old file comes back to its name, where
+  // that is free: what another user put there meanwhile is never removed, and the old file then stays
+  // aside, recorded: a start puts it back once the name is free, or logs where it lies. Runs once; never throws (a step
+  // that fails leaves the record for the next start).
   void settle(bool newPictureMade);
   // Where the old file lies meanwhile; "" when nothing was set aside, or once settled.
   std::string asidePath() const { return record_ ? record_->aside : ""; }
@@ -40,7 +42,26 @@ class SetAsideTarget {
   std::optional<platform::SetAsideRecord> record_;  // nothing when nothing stood at the name, or once settled
 };
 
-// The folder of the records of files set aside, in the user's data folder (made unless `create` is false).
+// A file a publish makes only for a moment (the write probe), recorded before it is made, so that the
+// next start removes one that a run ended meanwhile left behind. The record goes with the file.
+class PassingFileRecord {
+ public:
+  // A record that cannot be written leaves the file unrecorded (it is removed at once all the same).
+  explicit PassingFileRecord(const std::string& path);
+  // The record goes once the file is gone; one still there is left to the next start.
+  ~PassingFileRecord();
+  PassingFileRecord(const PassingFileRecord&) = delete;
+  PassingFileRecord& operator=(const PassingFileRecord&) = delete;
+
+ private:
+  std::optional<platform::SetAsideRecord> record_;
+};
+
+// Whether a file name is one the write probe gives ("temp.txt", "temp1.txt", ...).
+bool isProbeName(const std::string& name);
+
+// The folder of the records of files set aside, in the user's data folder, which must be the user's
+// own (made unless `create` is false; "" when missing then). VbError 70 with the reason otherwise.
 std::string setAsideRecordFolder(bool create = true);
 
 }  // namespace emblemora

@@ -8,6 +8,10 @@ namespace emblemora {
 
 void EndOnSessionEnd(App& app) {
   constexpr const char* kTag = "mdlForAll\\EndOnSessionEnd";
+  // A tool still working for the publish would write on after the program: it ends first.
+  logAndLeave(app, kTag, [&] {
+    for (platform::ChildProcess tool : app.state.runningTools) tool.terminate();
+  });
   logAndLeave(app, kTag, [&] {
     if (app.has<frmSaveLogo>()) app.get<frmSaveLogo>().EndForSessionEnd();
   });

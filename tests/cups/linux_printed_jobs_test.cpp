@@ -100,9 +100,9 @@ TEST_F(VirtualPrinterJobs, JobsAreTakenOldestFirstEachOnce) {
   EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string())) << "no job left";
 }
 
-// A program that prints PDF: the job is taken as PostScript of the same page, the logo where the
-// program put it; a PDF that Ghostscript cannot read is no print, and is dropped.
-TEST_F(VirtualPrinterJobs, APdfJobIsTakenAsPostScriptOfTheSamePage) {
+// A program that prints PDF: the job is taken as it was printed, byte for byte (the publish reads its
+// first page), and nothing of it is left in the spool.
+TEST_F(VirtualPrinterJobs, APdfJobIsTakenAsItWasPrinted) {
   const fs::path page = work / "logo.ps", pdf = work / "logo.pdf", eps = work / "logo.eps";
   std::ofstream(page) << "%!PS\n<< /PageSize [842 1191] >> setpagedevice\n0 0 1 setrgbcolor\n"
                          "33 723 moveto 600 0 rlineto 0 400 rlineto -600 0 rlineto closepath fill\nshowpage\n";
@@ -111,21 +111,8 @@ TEST_F(VirtualPrinterJobs, APdfJobIsTakenAsPostScriptOfTheSamePage) {
             0);
   print(read(pdf));
   ASSERT_TRUE(printers.takePrintedJob("Emblemora", eps.string()));
-  EXPECT_EQ(read(eps).substr(0, 4), "%!PS");
-  std::string logo;
-  const std::string crop = "convert -page A3 " + eps.string() + " +page -crop 600x400+33+68 +repage -format "
-                           "'%wx%h %[fx:minima.b>0.9 && maxima.r<0.1]' info: 2>&1";
-  if (FILE* convert = ::popen(crop.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, convert)) logo += buffer;
-    ::pclose(convert);
-  }
-  EXPECT_EQ(logo, "600x400 1") << "the logo fills the page's printable origin, 600 by 400";
-  EXPECT_TRUE(fs::is_empty(userFolder())) << "neither the job nor its conversion is left";
-
-  print("%PDF-1.4\nno document\n");
-  EXPECT_FALSE(printers.takePrintedJob("Emblemora", eps.string()));
-  EXPECT_TRUE(fs::is_empty(userFolder()));
+  EXPECT_EQ(read(eps), read(pdf));
+  EXPECT_TRUE(fs::is_empty(userFolder())) << "the job is not left";
 }
 
 TEST_F(VirtualPrinterJobs, JobsFromBeforeAreDroppedAndOtherPrintersKeepNone) {
@@ -342,16 +329,16 @@ TEST_F(SpoolJobTaking, NothingIsTakenFromFoldersAnotherUserMadeOrMayChange) {
   }
 }
 
-// In the user's own folder, the PDF's PostScript is written into a folder made new for it: a link at
-// any name the folder already held is never written through, and nothing of the conversion is left.
-TEST_F(SpoolJobTaking, APdfJobIsConvertedWhereNoNameCanHaveBeenPrepared) {
+// In the user's own folder, a link another run left at any name there is never written through: the
+// job is taken as it is, and the link is left alone.
+TEST_F(SpoolJobTaking, AJobIsTakenWithoutWritingThroughALinkBesideIt) {
   const fs::path spool = temp.path("spool"), userFolder = spool / uid;
   ASSERT_EQ(makeFolder(spool, 0755) + makeFolder(userFolder, 0700) + plant(userFolder), 0);
   platform::qt::PrintedJobsWatch watch(spool.string());
   const std::string eps = temp.path("logo.eps");
   ASSERT_TRUE(platform::qt::takeOldestPrintedJob(spool.string(), 0, eps, watch));
   EXPECT_EQ(read(victim), "root's own");
-  EXPECT_EQ(read(eps).substr(0, 4), "%!PS");
+  EXPECT_EQ(read(eps), pdfJob);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(userFolder)) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"999999.from-pdf"}) << "only the link, left alone";

@@ -266,3 +266,86 @@ TEST_F(PrivateCups, TheProgramsPrinterObject) {
   EXPECT_EQ(printers.currentDeviceName(), "Plotter");
   EXPECT_EQ(printers.currentPaperSize(), 1);
 }
+
+namespace {
+
+// Sets an environment variable for a scope (nullptr: unset), as the program's environment would be.
+class Variable {
+ public:
+  Variable(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~Variable() { before_ ? ::setenv(name_, before_->c_str(), 1) : ::unsetenv(name_); }
+  Variable(const Variable&) = delete;
+  Variable& operator=(const Variable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+}  // namespace
+
+// What keeps the prints of programs started by this one (which take its environment, as the editor
+// does) from the virtual printer: a variable naming another printer (LPDEST before PRINTER, and
+// PRINTER=lp names none, as the print system reads them), or lpoptions the program may not change
+// while the printer is not the default already.
+TEST_F(PrivateCups, WhatKeepsOtherProgramsPrintsFromThePrinter) {
+  const std::string file = std::string(std::getenv("HOME")) + "/.cups/lpoptions";
+  struct Case {
+    const char* what;
+    const char* lpdest;
+    const char* printer;
+    const char* options;  // the user's lpoptions, read-only; nullptr: none
+    const char* says;     // a part of the answer; "": nothing stands in the way
+  };
+  const Case cases[] = {
+      {"nothing", nullptr, nullptr, nullptr, ""},
+      {"PRINTER naming another printer", nullptr, "Plotter", nullptr, "variable PRINTER names the printer \"Plotter\""},
+      {"LPDEST naming another printer", "Plotter", nullptr, nullptr, "variable LPDEST names the printer \"Plotter\""},
+      {"LPDEST before PRINTER", "Office", "Emblemora", nullptr, "LPDEST names the printer \"Office\""},
+      {"PRINTER=lp, which names none", nullptr, "lp", nullptr, ""},
+      {"a variable naming the printer itself", "emblemora", nullptr, nullptr, ""},
+      {"read-only lpoptions", nullptr, nullptr, "Default Plotter\n", "you made it read-only"},
+      {"read-only lpoptions that make it the default", nullptr, nullptr, "Default Emblemora\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+    if (c.options) {
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+      std::ofstream(file) << c.options;
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    }
+    Variable lpdest("LPDEST", c.lpdest), printer("PRINTER", c.printer);
+    const std::string why = printers.whyPrintsGoElsewhere("Emblemora");
+    if (*c.says) {
+      EXPECT_TRUE(has(why, c.says)) << why;
+    } else {
+      EXPECT_EQ(why, "");
+    }
+  }
+}
+
+// The system-wide lpoptions and "Dest name/instance" lines of the user's hold as before: the virtual
+// printer is the default for the publish, then the user's file is theirs again, byte for byte, and
+// the system-wide default applies again.
+TEST_F(PrivateCups, SystemWideOptionsAndInstancesHold) {
+  const std::string file = std::string(std::getenv("HOME")) + "/.cups/lpoptions";
+  const std::string systemWide = std::string(std::getenv("CUPS_SERVERROOT")) + "/lpoptions";
+  const std::string own = "Dest Plotter/duplex sides=two-sided-long-edge\nDest Office copies=2\n";
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << own;
+  std::ofstream(systemWide) << "Default Plotter\n";
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Plotter")) << run("lpstat -d");
+
+  printers.setDefaultPrinter("Emblemora");
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Emblemora")) << run("lpstat -d");
+  EXPECT_TRUE(has(run("lpoptions -p Plotter/duplex"), "sides=two-sided-long-edge"));
+  printers.setDefaultPrinter("Plotter");
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), own);
+  EXPECT_TRUE(has(run("lpstat -d"), "destination: Plotter")) << run("lpstat -d");
+  std::filesystem::remove(systemWide);
+}

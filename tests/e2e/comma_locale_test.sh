@@ -78,10 +78,7 @@ passed=$((passed + 1))
 say "fnbrowseimage"
 picker() { xdotool search --onlyvisible --name '^Select Image$' | head -n1 | grep .; }
 wait_for 20 picker || fail "no \"Select Image\" dialog"
-focus "$(picker)"
-sleep 0.3
-xdotool type --delay 5 "$E2E_WORK/picture.png"
-xdotool key Return
+type_into "$(picker)" "Select Image" "$E2E_WORK/picture.png"
 wait_for 20 grep -q '^SetVariable	commandVB	resultimage$' "$E2E_WORK/player.log" || fail "the picture was not imported"
 say "cropimage" "10.5${ae}5.25${ae}40.5${ae}60.75${ae}${ae}50.5"
 wait_for 30 grep -q '^SetVariable	commandVB	cropedimage$' "$E2E_WORK/player.log" || fail "the crop got no reply"

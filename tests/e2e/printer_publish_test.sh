@@ -6,8 +6,10 @@
 # each as PostScript whose comments alone state the page, as PostScript that sets it, and as PDF. The host takes the job from the virtual printer's
 # spool and crops it with the real convert into PNG full size, JPG quarter, a PNG thumbnail, GIF, PDF
 # and TIFF, each holding the logo alone from its origin; "dovector" gives the printed page itself.
-# After each publish the user's default printer is the default again and the user's lpoptions is as
-# it was (absent, then a file of the user's own). "Yes" to replace a file, then a print that makes no
+# Prints of two pages (PostScript and PDF) give their first page's logo, one page or frame and nothing
+# beside it; a PDF with bleed is cut on its CropBox; an A6 page too small for the logo publishes
+# nothing. After each publish the user's default printer is the default again and the user's
+# lpoptions is as it was (absent, then a file of the user's own). "Yes" to replace a file, then a print that makes no
 # picture, keeps the old file. A publish started while another waits ends that one, and the end of
 # one never touches the other's target or printer.
 # Usage: printer_publish_test.sh TREE_DIR SCRIPTED_PLAYER
@@ -60,6 +62,7 @@ E2E_MAIN="$(e2e_main_window)"
 e2e_wait_editor_started
 
 default_printer() { lpstat -d | sed 's/.*: //'; }
+printer_back() { [ "$(default_printer)" = "Office" ]; }
 lpoptions_file="$HOME/.cups/lpoptions"
 [ -e "$lpoptions_file" ] && fail "the private server's user has lpoptions already"
 # The user's options as they were: absent, or the content of $E2E_WORK/options-before.
@@ -145,6 +148,43 @@ for paper in "A3 842 1191" "A4 595 842" "Letter 612 792"; do
 done
 prints "$page_ps"
 
+# ---- prints of two pages, the second red all over: the logo is the first page's, alone ----
+cat >"$E2E_WORK/two-pages.ps" <<PS
+%!PS
+<< /PageSize [842 1191] >> setpagedevice
+0 0 1 setrgbcolor $left $((1191 - top - 400)) 600 400 rectfill
+showpage
+1 0 0 setrgbcolor 0 0 842 1191 rectfill
+showpage
+PS
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$E2E_WORK/two-pages.pdf" "$E2E_WORK/two-pages.ps" ||
+  fail "gs made no PDF of two pages"
+for print in "two-pages.ps two-ps.png 360 1140" "two-pages.ps two-ps.jpg 1500 1140" "two-pages.ps two-ps.gif 1500 1590" \
+  "two-pages.pdf two-pdf.pdf 360 1590" "two-pages.pdf two-pdf.tiff 2640 1140"; do
+  set -- $print
+  prints "$E2E_WORK/$1"
+  publish "$2" "$3" "$4"
+  [ "$(identify -format '%p ' "$out/$2" 2>/dev/null)" = "0 " ] || fail "$2 holds more than one page: $(identify "$out/$2")"
+  [ -z "$(ls "$out" | grep -E "^${2%.*}-[0-9]")" ] || fail "pages were left beside $2: $(ls "$out")"
+  check "$2" 600x400
+done
+
+# ---- a PDF with 18 points of bleed around an A4 CropBox: the logo where the CropBox shows it ----
+cat >"$E2E_WORK/bleed.ps" <<PS
+%!PS
+<< /PageSize [631 878] >> setpagedevice
+[ /CropBox [18 18 613 860] /PAGE pdfmark
+1 0 0 setrgbcolor 0 0 631 878 rectfill
+0 0 1 setrgbcolor $((18 + left)) $((860 - top - 300)) 500 300 rectfill
+showpage
+PS
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$E2E_WORK/bleed.pdf" "$E2E_WORK/bleed.ps" ||
+  fail "gs made no PDF with bleed"
+prints "$E2E_WORK/bleed.pdf" "500$(printf '\xc3\xa6')300"
+publish bleed.png 360 1140 4200 1140
+check bleed.png 500x300
+prints "$page_ps"
+
 # ---- a user with lpoptions of their own ----
 mkdir -p "$(dirname "$lpoptions_file")"
 printf '# my printers\nDest Plotter sides=two-sided-long-edge\n\nDefault Office\n' >"$lpoptions_file"
@@ -176,10 +216,53 @@ answer_return "$(question)"  # Yes
 wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
 wait_for 90 message_box || fail "no failure message after a print that makes no picture"
 answer_return "$(message_box)"
+wait_for 20 printer_back  # the failed publish ends once its message is answered
 cmp -s "$out/logo-full.png" "$E2E_WORK/old.png" || fail "the file the user agreed to replace is lost"
 [ "$(ls "$out" | grep -c previous)" = 0 ] || fail "a file set aside was left: $(ls "$out")"
 check_end "a print that made no picture"
 passed=$((passed + 1))
+
+# ---- an A6 page too small for a logo of 500 by 300: nothing cut is published ----
+paper_page A6 298 420 plain >"$E2E_WORK/a6.ps"
+prints "$E2E_WORK/a6.ps" "500$(printf '\xc3\xa6')300"
+start_publish "$out/a6.png" 360 1140 4200 1140
+wait_for 90 message_box || fail "no failure message after an A6 print of a larger logo"
+answer_return "$(message_box)"
+[ ! -e "$out/a6.png" ] || fail "a logo cut by its page was published: $(identify "$out/a6.png" 2>&1)"
+wait_for 20 printer_back  # the failed publish gives the printer back once its message is answered
+check_end "an A6 print of a larger logo"
+passed=$((passed + 1))
+
+# ---- another user takes the name of the file root replaces while the editor prints ----
+# In a sticky folder all may write in, root publishes over drop/logo.png and answers Yes; before the
+# editor's print, nobody puts there a link to a file of root's. Nothing is written through it, it is
+# left as it is, the publish fails, and root's old logo is kept under its set-aside name. (Root only:
+# another user's link needs root to make.)
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$E2E_WORK"
+  drop="$E2E_WORK/drop"
+  mkdir -m 1777 "$drop"
+  echo "root's secret" >"$E2E_WORK/secret"
+  cp "$out/logo-full.png" "$drop/logo.png"
+  prints "$page_ps"
+  printf 'runuser -u nobody -- ln -s %s %s\n' "$E2E_WORK/secret" "$drop/logo.png" >"$E2E_PRINT_PAGE.before"
+  open_publish "$drop/logo.png" 360 1140 4200 1140
+  wait_for 20 question || fail "no question whether to replace drop/logo.png"
+  answer_return "$(question)"  # Yes
+  wait_for 20 hidden "$PUBLISH_DIALOG" || fail "the publish dialog stayed after Yes"
+  wait_for 90 message_box || fail "no failure message after another user took the target's name"
+  answer_return "$(message_box)"
+  wait_for 20 printer_back
+  rm -f "$E2E_PRINT_PAGE.before"
+  [ "$(stat -c %U "$drop/logo.png")" = nobody ] && [ "$(readlink "$drop/logo.png")" = "$E2E_WORK/secret" ] ||
+    fail "nobody's link was changed: $(ls -la "$drop")"
+  [ "$(cat "$E2E_WORK/secret")" = "root's secret" ] || fail "the picture was written through nobody's link"
+  kept="$(ls -A "$drop" | grep '^\.emblemora-previous-')" && cmp -s "$drop/$kept" "$out/logo-full.png" ||
+    fail "root's old logo was not kept: $(ls -la "$drop")"
+  [ "$(ls -A "$drop" | wc -l)" = 2 ] || fail "more than the link and the kept logo in drop: $(ls -la "$drop")"
+  check_end "a publish whose target another user took"
+  passed=$((passed + 1))
+fi
 
 # ---- a template save that ends while a publish asks whether to replace its file ----
 # The template save's print goes to the default printer, which the asking publish has made the
@@ -205,10 +288,7 @@ logo='<Logo><LineNode><L x1="0" x2="550" y1="380" y2="380" stroke="0xFF0000" str
 say fnsendxmlurl "${logo}${sep}x${sep}png${sep}275${sep}200${sep}size${sep}"
 asked="$(date +%s)"
 wait_for 20 save_dialog || fail "no \"Save File As\" dialog for the image generator"
-focus "$(save_dialog)"
-sleep 0.3
-xdotool type --delay 5 "$out/generated.png"
-xdotool key Return
+type_into "$(save_dialog)" "Save File As" "$out/generated.png"
 publish while-generating.png 360 1140 4200 1140
 check while-generating.png 600x400
 # Past the generator's first poll (25 s after its request): nothing more is published, nor shown.

@@ -19,6 +19,18 @@ hidden() { ! shown "$1"; }
 # focus WINDOW: gives it the keyboard, once the server shows it.
 focus() { wait_for 10 xdotool windowfocus --sync "$1" || fail "window $1 could not take the focus"; }
 save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
+# has_keyboard WINDOW NAME: the keyboard's focus is on WINDOW, still the window named NAME.
+has_keyboard() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+# type_into WINDOW NAME TEXT: gives the file dialog WINDOW (named NAME) the keyboard, waits until it
+# has it, then types TEXT into its field and presses Return.
+type_into() {
+  focus "$1"
+  wait_for 10 has_keyboard "$1" "$2" || fail "the dialog \"$2\" did not take the keyboard"
+  xdotool type --delay 5 "$3"
+  xdotool key Return
+}
 
 # click_at WINDOW LEFT TOP: clicks a control of a form at its place in twips (15 to a pixel).
 click_at() { xdotool mousemove --window "$1" $(($2 / 15 + 6)) $(($3 / 15 + 8)) click 1; sleep 0.2; }
@@ -37,11 +49,7 @@ open_publish() {
   while [ "$#" -ge 2 ]; do click_at "$PUBLISH_DIALOG" "$1" "$2"; shift 2; done
   click_at "$PUBLISH_DIALOG" 2040 4200  # Publish
   wait_for 20 save_dialog || fail "no \"Save File As\" dialog for $path"
-  local save; save="$(save_dialog)"
-  focus "$save"
-  sleep 0.3
-  xdotool type --delay 5 "$path"
-  xdotool key Return
+  type_into "$(save_dialog)" "Save File As" "$path"
 }
 
 # start_publish PATH [OPTION_LEFT OPTION_TOP]...: open_publish, then the publish runs.

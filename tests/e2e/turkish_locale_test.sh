@@ -37,10 +37,7 @@ picker() { xdotool search --onlyvisible --name '^Select Image$' | head -n1 | gre
 import_picture() {
   printf 'FSCommand\t%s\t%s\n' "FNBROWSEIMAGE" "" >>"$E2E_EDITOR_SAYS"
   wait_for 20 picker || fail "no \"Select Image\" dialog for $1"
-  focus "$(picker)"
-  sleep 0.3
-  xdotool type --delay 5 "$E2E_WORK/$1"
-  xdotool key Return
+  type_into "$(picker)" "Select Image" "$E2E_WORK/$1"
   wait_for 20 grep -qE "^SetVariable	argsVB	[0-9]+$2\$" "$E2E_WORK/player.log" ||
     fail "$1 was not imported; the editor was told: $(grep -A1 'commandVB	resultimage' "$E2E_WORK/player.log")"
 }

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/image_magick.h"
 #include "platform/process.h"
+#include "support/built_locale.h"
 #include "support/temp_folder.h"
+#include "support/turkish_locale.h"
 
 using namespace platform;
 
@@ -50,5 +54,39 @@ TEST(ImageMagickObject, ResizesPicturesWhateverTheirNamesHold) {
     EXPECT_EQ(sizeOf(path), "10x5");
     EXPECT_EQ(listFiles(dir.root()), std::vector<std::string>{name});
     deleteFile(path);
+  }
+}
+
+// Under a locale whose capital I has another small letter (Turkish, Azerbaijani), every format is
+// resized and written as the format its name says, at both sizes.
+TEST(ImageMagickObject, ResizesEveryFormatUnderALocaleWithADottedCapitalI) {
+  struct Locale {
+    const char* source;
+    const char* name;
+  };
+  for (const Locale& locale : {Locale{"tr_TR", "tr_TR.UTF-8"}, Locale{"az_AZ", "az_AZ.UTF-8"}}) {
+    SCOPED_TRACE(locale.name);
+    test::TempFolder dir;
+    ASSERT_TRUE(startProcess("/usr/bin/convert -size 600x400 xc:blue " + quotePath(dir.path("made.png")))->wait() == 0);
+    test::BuiltLocale built(locale.source, locale.name);
+    ASSERT_TRUE(built.active()) << "the locale could not be built";
+    ASSERT_NE(std::tolower('I'), 'i') << "the locale lower-cases I as i";
+    ImageMagickObject magick;
+    for (const std::string format : {"gif", "tiff", "png", "jpg", "bmp", "pdf"}) {
+      for (const std::string operation : {"-resize", "-thumbnail"}) {
+        SCOPED_TRACE(format + " " + operation);
+        const std::string path = dir.path("logo." + format);
+        copyFile(dir.path("made.png"), path);
+        magick.Convert({path, operation, "150x100", path});
+        std::ifstream written(path, std::ios::binary);
+        std::string head(4, '\0');
+        written.read(head.data(), 4);
+        const std::map<std::string, std::string> heads = {{"gif", "GIF8"}, {"tiff", std::string("II*\0", 4)},
+                                                          {"png", "\x89PNG"}, {"jpg", "\xFF\xD8\xFF"},
+                                                          {"bmp", "BM"}, {"pdf", "%PDF"}};
+        EXPECT_EQ(head.substr(0, heads.at(format).size()), heads.at(format)) << "written as " << format;
+        EXPECT_EQ(sizeOf(path), "150x100");
+      }
+    }
   }
 }

@@ -85,8 +85,9 @@ TEST_F(EndOfPublishTest, CropGeometryFollowsTheReportAndTheSystem) {
     platform().system().version.major = c.major;
     answerAlert();
     publish("optExtension(0)", "optFullSize", c.reported);
+    // The print's first page, and the picture, in the publish's own work folder, where convert runs.
     EXPECT_EQ(convertArgs(), (std::vector<std::string>{"-quality", "100", "-page", "A3", "-crop", c.crop,
-                                                       printedEps(), "+page", "+repage", root() + "/logo.png"}))
+                                                       "print.ps[0]", "+page", "+repage", "logo.png"}))
         << c.reported;
   }
 }
@@ -202,12 +203,19 @@ TEST_F(EndOfPublishTest, MissingTargetFailsAndStillEndsThePublish) {
 TEST_F(EndOfPublishTest, SizeNoPrintedPageCanHoldFailsThePublishWithoutConverting) {
   struct Case {
     std::string width, height;
-    bool fits;
+    std::string failure;  // "": published
   };
-  // A3, the largest page the virtual printer prints, is 842 by 1191 points either way round.
+  // A3, the largest page the virtual printer prints, is 842 by 1191 points either way round: a larger
+  // size is refused at once. The page printed here states none, so it is read as portrait A3: a logo
+  // at its printable origin (33 points in, 68 down) lies on it only to its last point.
+  const std::string larger = "Failed to Publish Logo.";
+  const std::string offThePage = "Failed to publish logo. The logo does not lie wholly on the printed page of 842 by "
+                                 "1191 points: print it on a larger paper size.";
   const Case cases[] = {
-      {"24723", "990740", false}, {"843", "1191", false}, {"842", "1192", false}, {"1191", "843", false},
-      {"842", "1191", true},      {"1191", "842", true},  {"600", "400", true},
+      {"24723", "990740", larger}, {"843", "1191", larger},     {"842", "1192", larger},
+      {"1191", "843", larger},     {"842", "1191", offThePage}, {"1191", "842", offThePage},
+      {"810", "1123", offThePage}, {"809", "1124", offThePage}, {"809", "1123", ""},
+      {"600", "400", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width + "x" + c.height);
@@ -215,16 +223,17 @@ TEST_F(EndOfPublishTest, SizeNoPrintedPageCanHoldFailsThePublishWithoutConvertin
     if (platform::fileExists(record())) platform::deleteFile(record());
     ui().messageBoxes.clear();
     boxMessages.clear();
-    if (c.fits) answerAlert();
+    const bool fits = c.failure.empty();
+    if (fits) answerAlert();
     publish("optExtension(0)", "optQuarter", c.width + sep() + c.height);
-    EXPECT_EQ(platform::fileExists(record()), c.fits) << "convert runs only for a size a page can hold";
+    EXPECT_EQ(platform::fileExists(record()), fits) << "convert runs only for a size the page holds";
     EXPECT_FALSE(busyUp());
     EXPECT_EQ(printers().defaultName(), "Office Laser");
-    if (c.fits) {
+    if (fits) {
       EXPECT_EQ(boxMessages, (std::vector<std::string>{caption("alertLogoPub")}));
     } else {
       ASSERT_EQ(ui().messageBoxes.size(), 1u);
-      EXPECT_EQ(ui().messageBoxes[0].text, "Failed to Publish Logo.");
+      EXPECT_EQ(ui().messageBoxes[0].text, c.failure);
       EXPECT_TRUE(boxMessages.empty());
       EXPECT_FALSE(platform::fileExists(root() + "/logo.png"));
     }
@@ -451,9 +460,9 @@ TEST_F(EndOfPublishTest, AFileDroppedAtThePrintPathWhileThePublishWaitsIsNotTheP
   const std::string vector = root() + "/dropped.eps", picture = root() + "/dropped.png";
   const Case cases[] = {
       {"optExtension(0)", "convertdata", picture, inProgram("bin/KvEPS/dropped.eps"), true},
-      {"optExtension(5)", "vectoreps", vector, vector, true},
+      {"optExtension(5)", "vectoreps", vector, inProgram("bin/KvEPS/dropped.eps"), true},
       {"optExtension(0)", "convertdata", picture, inProgram("bin/KvEPS/dropped.eps"), false},
-      {"optExtension(5)", "vectoreps", vector, vector, false},
+      {"optExtension(5)", "vectoreps", vector, inProgram("bin/KvEPS/dropped.eps"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.report) + (c.jobComes ? ", the job comes" : ", no job comes"));

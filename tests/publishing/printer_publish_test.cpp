@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "publishing/publish_fixture.h"
@@ -130,7 +133,9 @@ TEST_F(PrinterPublishTest, TheTickMovesThePrintedJobToThePrintPath) {
   const Case cases[] = {
       {"optExtension(0)", true, inProgram("bin/KvEPS/logo.eps")},
       {"optExtension(0)", false, root() + "/tmpEPS/logo.eps"},
-      {"optExtension(5)", true, root() + "/out/logo.eps"},
+      // A vector EPS too: the print goes beside the others, and only from there to its target.
+      {"optExtension(5)", true, inProgram("bin/KvEPS/logo.eps")},
+      {"optExtension(5)", false, root() + "/tmpEPS/logo.eps"},
   };
   for (const Case& c : cases) {
     app().state.bolAdminRights = c.admin;
@@ -371,4 +376,113 @@ TEST_F(PrinterPublishTest, NoDefaultPrinterIsLoggedAndThePublishGoesOn) {
   publish();
   EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
   EXPECT_EQ(sent().size(), 1u);
+}
+
+// One printer publish at a time for a user, across copies of the program: while another copy's
+// publish waits for its print, this copy's is refused with a message before it changes, asks or
+// drops anything, so that neither takes the other's print; once the other has ended, it goes.
+TEST_F(PrinterPublishTest, AnotherCopysRunningPublishIsNotMixedWith) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t otherCopy = ::fork();
+  if (otherCopy == 0) {
+    // The other copy waits for its print until told to end, or until the test has gone.
+    ::close(ready[0]);
+    ::close(go[1]);
+    int code = 1;
+    try {
+      platform().fileDialogs().answer(root() + "/the-other-copys.png");
+      ui().whenShown("frmWait", [&](platform::Form&) {
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) == 1 && ::read(go[0], &byte, 1) == 1) code = 0;
+        dialog().FailPublish();
+      });
+      publish();
+    } catch (...) {
+      code = 2;
+    }
+    ::_exit(code);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  // However the test ends, the other copy is told to end (its word's pipe closes), and is waited for.
+  std::shared_ptr<void> endOtherCopy(nullptr, [&](void*) {
+    ::close(go[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ::waitpid(otherCopy, &status, 0);
+  });
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other copy waits for its print";
+
+  printers().printer("Emblemora").printedJobs.push_back("%!PS the other copy's logo");
+  platform().fileDialogs().answer(root() + "/logo.png");
+  publish();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_EQ(ui().messageBoxes[0].text, "Another publish is in progress. Please wait until it has ended, then publish again.");
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(printers().defaultChanges.empty());
+  EXPECT_TRUE(platform().fileDialogs().saved.empty()) << "no question asked";
+  EXPECT_EQ(printers().printer("Emblemora").printedJobs.size(), 1u) << "the other copy's print is left to it";
+
+  ASSERT_EQ(::write(go[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(otherCopy, &status, 0), otherCopy);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  publish();
+  EXPECT_EQ(sent().size(), 1u) << "the other copy has ended: this one prints";
+}
+
+// Where the editor's print would not reach the virtual printer (the environment names another
+// printer, the user's settings may not be changed, the change is refused), the publish stops before
+// the editor is asked to print: the user learns why, and their default printer stays theirs.
+TEST_F(PrinterPublishTest, APrintThatWouldGoToAnotherPrinterIsNotMade) {
+  struct Case {
+    const char* what;
+    std::string because;      // what the printers say stands in the way
+    bool mayChangeDefault;
+    const char* told;         // the message begins so
+    bool defaultTouched;      // the change was tried (and given back)
+  };
+  const Case cases[] = {
+      {"something stands in the way", "the environment variable PRINTER names the printer \"Plotter\".", true,
+       "The logo was not published, so that nothing is printed on paper: the environment variable PRINTER", false},
+      {"the change is refused", "", false,
+       "The logo was not published, so that nothing is printed on paper: the printer Emblemora could not be made", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui().messageBoxes.clear();
+    printers().defaultChanges.clear();
+    printers().printsGoElsewhereBecause = c.because;
+    printers().mayChangeDefault = c.mayChangeDefault;
+    platform().fileDialogs().answer(root() + "/logo.png");
+    publish();
+    ASSERT_EQ(ui().messageBoxes.size(), 1u);
+    EXPECT_EQ(ui().messageBoxes[0].text.rfind(c.told, 0), 0u) << ui().messageBoxes[0].text;
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(platform().fileDialogs().saved.empty()) << "no question asked";
+    EXPECT_EQ(printers().defaultName(), "Office Laser");
+    EXPECT_EQ(printers().defaultChanges.empty(), !c.defaultTouched);
+  }
+  printers().printsGoElsewhereBecause.clear();
+  printers().mayChangeDefault = true;
+  publish();
+  EXPECT_EQ(sent().size(), 1u) << "with nothing in the way the publish goes on";
+}
+
+// A data folder that is not the user's own (others may write in it) keeps no record of a publish:
+// the publish says so and prints nothing.
+TEST_F(PrinterPublishTest, ADataFolderThatIsNotTheUsersOwnStopsThePublish) {
+  platform::createFolders(dataHome() + "/Emblemora");
+  ASSERT_EQ(::chmod((dataHome() + "/Emblemora").c_str(), 0777), 0);
+  platform().fileDialogs().answer(root() + "/logo.png");
+  publish();
+  ASSERT_EQ(ui().messageBoxes.size(), 1u);
+  EXPECT_NE(ui().messageBoxes[0].text.find(dataHome() + "/Emblemora is not the user's own folder"), std::string::npos)
+      << ui().messageBoxes[0].text;
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(printers().defaultChanges.empty());
+  EXPECT_EQ(logEntries("frmSaveLogo\\imgSave_Click"), 1);
 }

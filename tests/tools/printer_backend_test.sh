@@ -2,8 +2,9 @@
 # The virtual printer's CUPS backend, run as CUPS runs it: each job lands whole in its user's own
 # folder, named by the job id alone, written with that user's rights; nothing of the job names a
 # file, no planted link is followed, and another user can neither read nor take the job. A failure in
-# the user's own folder cancels the job (exit 5) and leaves no partial file, nor does a cancelled job;
-# the spool folder is reached only through folders no other user can change. As root, the jobs
+# the user's own folder cancels the job (exit 5) and leaves no partial file, nor does a cancelled job
+# or one whose writing the user stalled, which ends after a while; the spool folder is reached only
+# through folders no other user can change. As root, the jobs
 # belong to another user ("nobody") and a third ("daemon") tries to read them.
 # Usage: printer_backend_test.sh BACKEND
 set -uo pipefail
@@ -55,28 +56,61 @@ check "a user folder that is a link is refused" test $? -ne 0
 check "nothing is written where it points" test -z "$(ls -A "$work/elsewhere")"
 rm "$folder" && mv "$work/moved" "$folder"
 
-# A job fed slowly, as a filter feeds it: the backend is caught while it writes.
-# start_fed_job ID: starts the backend on a pipe held open on descriptor 3; sets $fed.
+# A job fed slowly, as a filter feeds it: the backend is caught while it writes. The part of the
+# backend that writes as the user is the child of the one started; the one started feeds and watches it.
+# start_fed_job ID: starts the backend on a pipe held open on descriptor 3; sets $fed and, once the
+# job is partial, $writer.
 start_fed_job() {
   rm -f "$work/feed" && mkfifo "$work/feed"
-  "$backend" "$1" "$user" title 1 "" <"$work/feed" 2>/dev/null &
+  "$backend" "$1" "$user" title 1 "" <"$work/feed" 2>"$work/err-$1" &
   fed=$!
   exec 3>"$work/feed"
   printf '%%!PS first half\n' >&3
+  wait_for 30 test -f "$folder/$1.part" || return 1
+  writer="$(pgrep -P "$fed")"
 }
-start_fed_job 30
-check "a job being written is partial" wait_for 30 test -f "$folder/30.part"
-credentials() { awk -v key="$1:" '$1 == key { $1 = ""; print }' "/proc/$fed/status" | tr -s ' \t' '\n' | sort -un | xargs; }
+check "a job being written is partial" start_fed_job 30
+credentials() { awk -v key="$1:" '$1 == key { $1 = ""; print }' "/proc/$writer/status" | tr -s ' \t' '\n' | sort -un | xargs; }
 check "the job is written with its user's ids alone" test "$(credentials Uid)" = "$uid" -a "$(credentials Gid)" = "$(id -g "$user")"
 check "and with its user's groups alone" test "$(credentials Groups)" = "$(id -G "$user" | tr ' ' '\n' | sort -un | xargs)"
+if [ "$(id -u)" = 0 ]; then
+  check "the user cannot signal the part that watches the job" bash -c "! setpriv --reuid=$uid --regid=$(id -g "$user") --clear-groups kill -STOP $fed 2>/dev/null"
+fi
 printf '(second half) show showpage\n' >&3
 exec 3>&-
 wait "$fed"
 check "the fed job is accepted" test $? = 0
 check "the fed job is kept whole" test "$(cat "$folder/30.ps")" = "$(printf '%%!PS first half\n(second half) show showpage')"
 
+# A user's part that takes nothing for the while the print system allows (stopped by its user, who
+# may signal it) is ended with its job, which leaves nothing behind; the next job lands. A job whose
+# data is slow to come is not stalled: it waits as long as it must.
+export EMBLEMORA_BACKEND_STALL_SECONDS=2
+start_fed_job 34
+as_user kill -STOP "$writer"
+head -c 1048576 /dev/zero >&3 &  # more than the pipes between hold: the feed stops at the stopped part
+feeding=$!
+exec 3>&-
+gone() { ! kill -0 "$1" 2>/dev/null; }
+check "a stalled job ends within a bound" wait_for 60 gone "$fed"
+wait "$fed"
+check "it is cancelled" test $? = 5
+check "it says why" grep -q "took nothing for 2 s" "$work/err-34"
+check "its stopped part is ended too" wait_for 30 gone "$writer"
+check "it leaves no file" test ! -e "$folder/34.part" -a ! -e "$folder/34.ps"
+kill "$feeding" 2>/dev/null
+wait "$feeding" 2>/dev/null
+start_fed_job 35
+sleep 4  # twice the stall while: a wait for the job's own data ends nothing
+check "a job whose data waits goes on" kill -0 "$fed"
+printf '(second half) show showpage\n' >&3
+exec 3>&-
+wait "$fed"
+check "and is accepted after the wait" test $? = 0
+check "whole" test "$(cat "$folder/35.ps")" = "$(printf '%%!PS first half\n(second half) show showpage')"
+unset EMBLEMORA_BACKEND_STALL_SECONDS
+
 start_fed_job 31
-wait_for 30 test -f "$folder/31.part"
 kill -TERM "$fed"
 wait "$fed"
 exec 3>&-

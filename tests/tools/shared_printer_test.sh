@@ -3,7 +3,9 @@
 # print system's stock policies, its queue made by the shipped installer with the shipped backend
 # (run under under_private_cupsd --installer). As root, with "nobody" as the other user: nobody files
 # or cancels a job in another user's name while their own plain lp works; a job that fails, in its
-# user's folder or in the printer, ends alone and the queue goes on; and the installer refuses a spool
+# user's folder or in the printer, ends alone and the queue goes on; a user who stops the part of
+# the backend that writes their job holds the queue only for the while the server allows (its
+# EMBLEMORA_BACKEND_STALL_SECONDS); and the installer refuses a spool
 # folder that cannot be safe or cannot work, changing nothing, takes over only a spool folder as it
 # leaves one, and empties that.
 # Usage: shared_printer_test.sh INSTALLER
@@ -70,6 +72,39 @@ check "it is not written" test ! -e "$spool/0/$broken.ps"
 check "the queue still runs after the printer's failure" queue_runs
 after="$(lp -d Emblemora "$work/page.ps" | job_of)"
 check "the next job lands" wait_for 60 landed 0 "$after"
+
+# 4. No user can hold the queue for everyone: the other user stops the part of their job's backend
+# that writes as them (theirs to signal) while it writes a large job; root's next job lands once the
+# job has stalled for the server's while, and the stalled job ends leaving nothing. A job small
+# enough to end before it is caught is tried again larger.
+stall="${EMBLEMORA_BACKEND_STALL_SECONDS:?set by the test}"
+big="$work/big.ps"
+writer_of_other() { pgrep -u "$other_uid" -f '^emblemora:' | head -n1 | grep .; }
+stalled=""
+for megabytes in 200 400 800; do
+  { printf '%%!PS\n'; yes '% a large job, padded with comments, written slowly enough to be caught' | head -c "${megabytes}M"; } >"$big"
+  chmod 644 "$big"
+  held="$(as_other lp -d Emblemora "$big" | job_of)"
+  check "the other user's large job is accepted" test -n "$held"
+  writer=""
+  for _ in $(seq 20000); do writer="$(writer_of_other)" && break; done
+  stopped_at=$SECONDS
+  [ -n "$writer" ] && as_other kill -STOP "$writer"
+  if [ -n "$writer" ] && ! landed "$other_uid" "$held" && grep -q '^State:.*stopped' "/proc/$writer/status" 2>/dev/null; then
+    stalled="$held"
+    break
+  fi
+  wait_for 120 ended "$held"
+done
+rm -f "$big"
+check "the other user's job was stopped while it was written" test -n "$stalled"
+after_stall="$(lp -d Emblemora "$work/page.ps" | job_of)"
+check "root's job lands after the stalled one" wait_for $((stall + 60)) landed 0 "$after_stall"
+check "not before the stall's while" test $((SECONDS - stopped_at)) -ge $((stall - 1))
+check "the stalled job ends" wait_for 60 ended "$stalled"
+check "it leaves nothing in its user's folder" test ! -e "$spool/$other_uid/$stalled.part" -a ! -e "$spool/$other_uid/$stalled.ps"
+check "its stopped part is gone" bash -c "! kill -0 $writer 2>/dev/null"
+check "the queue still runs after a stalled job" queue_runs
 
 # 6. The installer refuses a spool folder that cannot be safe or cannot work, and changes nothing.
 uri="$(lpstat -v Emblemora)"

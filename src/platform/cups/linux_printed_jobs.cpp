@@ -9,14 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/cups/spool_layout.h"
 #include "platform/cups/trusted_folders.h"
 
@@ -87,57 +85,6 @@ std::vector<JobFile> jobFiles(int folder) {
   return files;
 }
 
-// A program that prints PDF leaves a PDF job; the publish crops the PostScript page a PostScript
-// printer is given. Ghostscript turns the one into the other; a PDF it cannot turn in this time is no
-// print at all.
-constexpr int kPdfConversionMs = 30000;
-
-bool isPdf(int folder, const std::string& name) {
-  Fd file(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!file.ok()) return false;
-  char head[5] = {};
-  return read(file.get(), head, sizeof head) == static_cast<ssize_t>(sizeof head) &&
-         std::string(head, sizeof head) == "%PDF-";
-}
-
-// The PDF's pages as PostScript at `output`, each on the page the PDF gives it. False on a failure.
-bool pdfToPostScript(const std::string& pdf, const std::string& output) {
-  std::string outputName;  // Ghostscript reads "%" in an output name as a page number's place
-  for (char c : output) outputName += c == '%' ? std::string("%%") : std::string(1, c);
-  // A PDF with errors is refused rather than repaired into some other page.
-  const std::string commandLine = "gs -q -dSAFER -dBATCH -dNOPAUSE -dPDFSTOPONERROR -sDEVICE=ps2write " +
-                                  quotePath("-sOutputFile=" + outputName) + " " + quotePath(pdf);
-  std::optional<ChildProcess> gs = startProcess(commandLine);
-  if (!gs) return false;
-  if (!gs->waitFor(kPdfConversionMs)) {
-    gs->terminate();
-    return false;
-  }
-  return gs->exitCode() == 0 && fileExists(output);
-}
-
-// A folder made new for one conversion's output, mode 0700, removed with what it holds: no name in
-// it can have been prepared by anyone else.
-class ConversionFolder {
- public:
-  explicit ConversionFolder(const std::string& where) {
-    std::string pattern = where + "/.from-pdf-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ConversionFolder() {
-    if (path_.empty()) return;
-    std::remove(output().c_str());
-    rmdir(path_.c_str());
-  }
-  ConversionFolder(const ConversionFolder&) = delete;
-  ConversionFolder& operator=(const ConversionFolder&) = delete;
-  bool made() const { return !path_.empty(); }
-  std::string output() const { return path_ + "/print.ps"; }
-
- private:
-  std::string path_;
-};
-
 bool isStale(int folder, const std::string& name) {
   struct stat info {};
   if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
@@ -160,9 +107,9 @@ std::optional<JobFile> oldestNewJob(int folder, unsigned long long lastEarlierJo
   return oldest;
 }
 
-// Puts the claimed job `claimed` of the open user's folder (at `folderPath`) at `path`; a PDF as
-// PostScript. Removes the job once it is there, or when it is no print; gives it back under its
-// finished name when only putting it there failed, to be tried again.
+// Puts the claimed job `claimed` of the open user's folder (at `folderPath`) at `path`, and removes
+// it. A job that is no regular file is removed; one that cannot be put there is given back under its
+// finished name, to be tried again.
 bool putClaimedJob(int folder, const std::string& folderPath, const std::string& claimed, const std::string& finished,
                    const std::string& path) {
   struct stat info {};
@@ -170,25 +117,11 @@ bool putClaimedJob(int folder, const std::string& folderPath, const std::string&
     unlinkat(folder, claimed.c_str(), 0);  // not a job the backend wrote
     return false;
   }
-  auto giveBack = [&] {
-    renameat(folder, claimed.c_str(), folder, finished.c_str());
-    return false;
-  };
-  std::string print = folderPath + "/" + claimed;
-  std::optional<ConversionFolder> conversion;
-  if (isPdf(folder, claimed)) {
-    conversion.emplace(folderPath);
-    if (!conversion->made()) return giveBack();
-    if (!pdfToPostScript(print, conversion->output())) {
-      unlinkat(folder, claimed.c_str(), 0);
-      return false;
-    }
-    print = conversion->output();
-  }
   try {
-    copyToNewFile(print, path);
+    copyToNewFile(folderPath + "/" + claimed, path);
   } catch (const VbError&) {
-    return giveBack();  // tried again at the next question
+    renameat(folder, claimed.c_str(), folder, finished.c_str());
+    return false;  // tried again at the next question
   }
   unlinkat(folder, claimed.c_str(), 0);
   return true;

@@ -16,9 +16,9 @@ class PrintedJobsWatch;
 // there, so nobody ever sees half a job there and nothing there is written through; then removes it
 // from the spool. The job is first claimed by a rename, so that of two copies of the program run by
 // this user only one takes it. Finished jobs numbered up to `lastEarlierJob` were submitted before the
-// publish began: they are removed, never taken. A PDF job is put there as PostScript (Ghostscript,
-// writing into a folder made new for it); one that cannot be turned is removed. False: no job. The
-// folder is listed only when `watch` says it may hold a new job.
+// publish began: they are removed, never taken. A job is put there as it was printed, PostScript or
+// PDF: the publish reads it. False: no job. The folder is listed only when `watch` says it may hold a
+// new job.
 bool takeOldestPrintedJob(const std::string& spoolFolder, unsigned long long lastEarlierJob, const std::string& path,
                           PrintedJobsWatch& watch);
 // Removes this user's finished jobs, and the partial or claimed ones left for longer than any job takes

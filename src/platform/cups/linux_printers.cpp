@@ -4,11 +4,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "platform/cups/linux_printed_jobs.h"
 #include "platform/cups/linux_printer_settings.h"
+#include "platform/cups/lpoptions_text.h"
 #include "platform/cups/spool_layout.h"
 
 namespace platform::qt {
@@ -48,9 +50,6 @@ class Destinations {
     }
     return nullptr;
   }
-  // Writes the list back as the user's lpoptions.
-  bool save() { return cupsSetDests2(CUPS_HTTP_DEFAULT, count_, dests_) == 0; }
-
   static std::string nameOf(const cups_dest_t& dest) {
     return dest.instance ? std::string(dest.name) + "/" + dest.instance : std::string(dest.name);
   }
@@ -130,28 +129,55 @@ void LinuxPrinters::setDefaultPrinter(const std::string& deviceName) {
     userOptions_.joinRunningChange(Destinations::nameOf(*chosen));
     return;
   }
-  for (cups_dest_t& dest : dests) dest.is_default = &dest == chosen;
-  save(dests);
+  const std::string name = Destinations::nameOf(*chosen);
+  change(dests, [&](const std::string& text) { return lpoptions::withDefault(text, name); });
 }
 
 void LinuxPrinters::clearDefaultPrinter() {
   if (userOptions_.giveBack("")) return;
   Destinations dests;
   if (!dests.defaultDest() && !userOptions_.held()) return;
-  for (cups_dest_t& dest : dests) dest.is_default = 0;
-  save(dests);
+  change(dests, lpoptions::withoutDefault);
+}
+
+namespace {
+
+// The variable that names the user's default printer for every program started from this one, as
+// the print system reads it (LPDEST first; PRINTER unless it is "lp"); nothing when none does.
+std::optional<std::pair<std::string, std::string>> printerVariable() {
+  for (const char* name : {"LPDEST", "PRINTER"}) {
+    const char* value = std::getenv(name);
+    if (value && !(std::string(name) == "PRINTER" && std::string(value) == "lp")) return std::pair{name, value};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string LinuxPrinters::whyPrintsGoElsewhere(const std::string& deviceName) {
+  if (auto variable = printerVariable(); variable && !sameIgnoringCase(variable->second, deviceName)) {
+    return "the environment variable " + variable->first + " names the printer \"" + variable->second +
+           "\", and every program Emblemora starts prints there. Start Emblemora without it (unset " +
+           variable->first + "), or with " + variable->first + "=" + deviceName + ".";
+  }
+  Destinations dests;
+  const cups_dest_t* found = dests.defaultDest();
+  if (found && sameIgnoringCase(Destinations::nameOf(*found), deviceName)) return "";  // nothing to change
+  const std::string why = UserPrinterOptions::whyNotChangeable();
+  if (why.empty()) return "";
+  return "Emblemora makes its printer " + deviceName + " your default printer while it publishes, but " + why +
+         ". Change that, or make " + deviceName + " your default printer yourself (lpoptions -d " + deviceName +
+         ") before you publish.";
 }
 
 // The user's options as they were before the program first changed them are held, to be given back.
-void LinuxPrinters::save(Destinations& dests) {
-  if (!userOptions_.held()) {
-    Destinations before;
-    const cups_dest_t* defaultDest = before.defaultDest();
-    userOptions_.holdBeforeWriting(defaultDest ? Destinations::nameOf(*defaultDest) : "");
+void LinuxPrinters::change(Destinations& dests, const std::function<std::string(const std::string&)>& edit) {
+  const cups_dest_t* found = dests.defaultDest();
+  try {
+    userOptions_.write(edit, found ? Destinations::nameOf(*found) : "");
+  } catch (...) {
+    throw VbError(kAccessDenied, "Access is denied. " + currentVbError().description());
   }
-  const bool saved = dests.save();
-  userOptions_.wrote();
-  if (!saved) throw VbError(kAccessDenied, "Access is denied.");
 }
 
 PrinterHandle LinuxPrinters::openPrinter(const std::string& deviceName, std::int32_t) {
@@ -197,19 +223,22 @@ bool LinuxPrinters::storeDeviceMode(PrinterHandle printer, const DeviceMode& set
   Destinations dests;
   cups_dest_t* dest = dests.find(opened(printer));
   if (!dest) return false;
+  lpoptions::Options options;
   if (settings.fields & kDmOrientation) {
     auto requested = requestedOfOrientation(settings.orientation);
     if (!requested) return false;
-    dest->num_options = cupsAddOption("orientation-requested", requested->c_str(), dest->num_options, &dest->options);
+    options.emplace_back("orientation-requested", *requested);
   }
   // A size of its own has no name to store: the destination keeps the media it has.
   if ((settings.fields & kDmPaperSize) && settings.paperSize != kPaperUser) {
     auto media = mediaOfPaperSize(settings.paperSize);
     if (!media) return false;
-    dest->num_options = cupsAddOption("media", media->c_str(), dest->num_options, &dest->options);
+    options.emplace_back("media", *media);
   }
+  if (options.empty()) return true;
+  const std::string name = Destinations::nameOf(*dest);
   try {
-    save(dests);
+    change(dests, [&](const std::string& text) { return lpoptions::withOptions(text, name, options); });
   } catch (const VbError&) {
     return false;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ class LinuxPrinters : public Printers {
   void setDefaultPrinter(const std::string& deviceName) override;
   // The user's lpoptions name no default; the server's default, if any, applies again.
   void clearDefaultPrinter() override;
+  // LPDEST or PRINTER naming another printer; lpoptions the program may not change.
+  std::string whyPrintsGoElsewhere(const std::string& deviceName) override;
   void recoverEndedRunsSettings() override { UserPrinterOptions::recoverEndedRuns(); }
 
   // Any desired access is granted: CUPS checks rights when a job is sent, not here.
@@ -64,7 +67,8 @@ class LinuxPrinters : public Printers {
     std::chrono::steady_clock::time_point asked;
   };
   std::optional<std::string> spoolFolder(const std::string& deviceName);
-  void save(Destinations& dests);
+  // Changes the user's lpoptions by `edit`, holding them first (see UserPrinterOptions).
+  void change(Destinations& dests, const std::function<std::string(const std::string&)>& edit);
 
   const std::string& opened(PrinterHandle printer) const;
   DeviceMode currentSettings();

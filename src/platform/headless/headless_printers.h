@@ -33,6 +33,7 @@ class HeadlessPrinters : public Printers {
   void print(const std::string& content);
   const std::string& defaultName() const { return default_; }
   bool mayChangeDefault = true;  // false: the user has no right to change the default printer
+  std::string printsGoElsewhereBecause;  // what keeps other programs' prints from the default ("": nothing)
 
   // What was asked.
   std::vector<std::string> defaultChanges;              // names passed to setDefaultPrinter
@@ -44,6 +45,7 @@ class HeadlessPrinters : public Printers {
   std::optional<std::string> defaultDeviceEntry() override;
   void setDefaultPrinter(const std::string& deviceName) override;
   void clearDefaultPrinter() override;  // recorded as "" in defaultChanges
+  std::string whyPrintsGoElsewhere(const std::string&) override { return printsGoElsewhereBecause; }
   PrinterHandle openPrinter(const std::string& deviceName, std::int32_t desiredAccess) override;
   std::optional<DeviceMode> storedDeviceMode(PrinterHandle printer) override;
   DeviceMode driverDeviceMode(PrinterHandle printer) override;

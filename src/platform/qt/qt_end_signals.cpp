@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace platform::qt {
 namespace {
@@ -29,6 +30,10 @@ struct QtEndSignals::Parts {
   int pipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> notifier;
   std::function<void()> onEnd;
+  // The action each signal had before, put back at the end; a signal ignored then is left ignored
+  // (nohup, a background job): the user chose that it should not end the program.
+  struct sigaction before[std::size(kEndSignals)] = {};
+  bool caught[std::size(kEndSignals)] = {};
 };
 
 QtEndSignals::QtEndSignals(std::function<void()> onEnd) : parts_(std::make_unique<Parts>()) {
@@ -45,14 +50,16 @@ QtEndSignals::QtEndSignals(std::function<void()> onEnd) : parts_(std::make_uniqu
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : kEndSignals) ::sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (::sigaction(kEndSignals[i], nullptr, &parts_->before[i]) != 0 || parts_->before[i].sa_handler == SIG_IGN) continue;
+    parts_->caught[i] = ::sigaction(kEndSignals[i], &action, nullptr) == 0;
+  }
 }
 
 QtEndSignals::~QtEndSignals() {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kEndSignals) ::sigaction(signal, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (parts_->caught[i]) ::sigaction(kEndSignals[i], &parts_->before[i], nullptr);
+  }
   signalPipeWrite = -1;
   parts_->notifier.reset();
   for (int fd : parts_->pipe) {

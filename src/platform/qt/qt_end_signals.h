@@ -10,8 +10,10 @@ namespace platform::qt {
 
 class QtEndSignals {
  public:
-  // Catches the three signals from now on; `onEnd` runs once per signal on the event loop's thread.
+  // Catches the three signals from now on, but for one ignored when the program started, which stays
+  // ignored; `onEnd` runs once per signal on the event loop's thread.
   explicit QtEndSignals(std::function<void()> onEnd);
+  // Each signal caught gets back the action it had before.
   ~QtEndSignals();
   QtEndSignals(const QtEndSignals&) = delete;
   QtEndSignals& operator=(const QtEndSignals&) = delete;
