@@ -2,12 +2,13 @@
 // font library and an import movie beside the editor, then stores the editor's user-font list.
 #include "common/process_runner.h"
 #include "mainwindow/frm_main.h"
-#include "platform/ansi_text.h"
 #include "platform/errors.h"
+#include "platform/file_name_text.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 
 namespace emblemora {
 
@@ -85,7 +86,7 @@ const char* const kMovieHead =
 std::string libraryInput(const std::string& fontName, const std::string& fontPath) {
   const std::string name = attributeText(fontName);
   return kMovieHead + std::string("<library><font name='") + name + "' id='" + name + "' glyphs='" + glyphList() +
-         "' import='" + attributeText(fontPath) + "'/></library></frame></movie>";
+         "' import='" + attributeText(platform::fileNameAsText(fontPath)) + "'/></library></frame></movie>";
 }
 
 std::string importInput(const std::string& fontName) {
@@ -94,9 +95,9 @@ std::string importInput(const std::string& fontName) {
 }
 
 // Writes `stem`.txt and copies it over `stem`.xml, which is replaced only once the text is written.
-// The inputs declare UTF-8, and swfmill reads them so.
+// The inputs declare UTF-8, and swfmill reads them so: a face name XML cannot hold writes nothing.
 void writeSwfmillInput(const std::string& stem, const std::string& document) {
-  platform::writeFileAtomically(stem + ".txt", document);
+  platform::writeXmlText(stem + ".txt", document);
   platform::copyFile(stem + ".txt", stem + ".xml", true);
 }
 
@@ -144,8 +145,9 @@ void frmMain::runSwfmill(const std::string& input, const std::string& output) {
 
 void frmMain::WriteUserFontXML(const std::string& xml) {
   const std::string list = strBasePath + "datasrc/Font_user";
-  // Written first, so a text that cannot be stored leaves the old list in place.
-  platform::writeAnsiFile(list + ".txt", xml);
+  // Written first, so a text that cannot be stored leaves the old list in place. In the encoding the
+  // list declares, as the editor reads it.
+  platform::writeXmlText(list + ".txt", xml);
   platform::copyFile(list + ".txt", list + ".xml", true);
   toFlash("loaduserfonts", "True");
 }

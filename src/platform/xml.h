@@ -75,7 +75,9 @@ class XmlDocument {
   bool load(const std::string& path);
   bool loadXML(const std::string& text);
   // Writes the document in the encoding its declaration names (writeFileAtomically): failures throw,
-  // an existing file is replaced whole or not at all. No declaration is added.
+  // an existing file is replaced whole or not at all. No declaration is added. A document holding what
+  // XML cannot (a control character but tab and line ends, bytes that are not UTF-8) writes nothing:
+  // error 5.
   void save(const std::string& path) const;
   std::string xml() const;  // UTF-8
 
