@@ -2,12 +2,13 @@
 // font library and an import movie beside the editor, then stores the editor's user-font list.
 #include "common/process_runner.h"
 #include "mainwindow/frm_main.h"
-#include "platform/ansi_text.h"
 #include "platform/errors.h"
+#include "platform/file_name_text.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 
 namespace emblemora {
 
@@ -39,27 +40,6 @@ std::string glyphList() {
   return list;
 }
 
-// A value inside a single-quoted attribute: a face name or path must not end the attribute early,
-// and its tabs and line ends must not read back as blanks. One pass into a new text: a name may be
-// long.
-std::string attributeText(std::string_view value) {
-  std::string text;
-  text.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': text += "&amp;"; break;
-      case '<': text += "&lt;"; break;
-      case '\'': text += "&apos;"; break;
-      case '"': text += "&quot;"; break;
-      case '\t': text += "&#9;"; break;
-      case '\n': text += "&#10;"; break;
-      case '\r': text += "&#13;"; break;
-      default: text += c;
-    }
-  }
-  return text;
-}
-
 // A font name becomes part of file names in the flash folder: it must not lead out of it.
 void requireNameInFlashFolder(const std::string& fontName) {
   if (fontName.find('/') != std::string::npos || fontName.find("..") != std::string::npos ||
@@ -83,20 +63,20 @@ const char* const kMovieHead =
     "<background color='#ffffff'/><frame>";
 
 std::string libraryInput(const std::string& fontName, const std::string& fontPath) {
-  const std::string name = attributeText(fontName);
+  const std::string name = platform::escapedAttribute(fontName);
   return kMovieHead + std::string("<library><font name='") + name + "' id='" + name + "' glyphs='" + glyphList() +
-         "' import='" + attributeText(fontPath) + "'/></library></frame></movie>";
+         "' import='" + platform::escapedAttribute(platform::fileNameAsText(fontPath)) + "'/></library></frame></movie>";
 }
 
 std::string importInput(const std::string& fontName) {
-  const std::string library = attributeText(fontName + ".swf");
+  const std::string library = platform::escapedAttribute(fontName + ".swf");
   return kMovieHead + std::string("<Import url='") + library + "' file='" + library + "'></Import></frame></movie>";
 }
 
 // Writes `stem`.txt and copies it over `stem`.xml, which is replaced only once the text is written.
-// The inputs declare UTF-8, and swfmill reads them so.
+// The inputs declare UTF-8, and swfmill reads them so: a face name XML cannot hold writes nothing.
 void writeSwfmillInput(const std::string& stem, const std::string& document) {
-  platform::writeFileAtomically(stem + ".txt", document);
+  platform::writeXmlText(stem + ".txt", document);
   platform::copyFile(stem + ".txt", stem + ".xml", true);
 }
 
@@ -144,8 +124,9 @@ void frmMain::runSwfmill(const std::string& input, const std::string& output) {
 
 void frmMain::WriteUserFontXML(const std::string& xml) {
   const std::string list = strBasePath + "datasrc/Font_user";
-  // Written first, so a text that cannot be stored leaves the old list in place.
-  platform::writeAnsiFile(list + ".txt", xml);
+  // Written first, so a text that cannot be stored leaves the old list in place. In the encoding the
+  // list declares, as the editor reads it.
+  platform::writeXmlText(list + ".txt", xml);
   platform::copyFile(list + ".txt", list + ".xml", true);
   toFlash("loaduserfonts", "True");
 }

@@ -6,11 +6,11 @@
 #include "common/busy_windows.h"
 #include "common/error_log.h"
 #include "mainwindow/frm_main.h"
-#include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 #include "publishing/frm_save_logo.h"
 #include "publishing/publish_checks.h"
 
@@ -62,7 +62,8 @@ void frmMain::RequestImageGen(const std::string& arguments) {
   // A picture an earlier request left behind would be taken for this logo's.
   const std::string output = appPath + "/bin/test.png";
   if (platform::fileExists(output)) platform::deleteFile(output);
-  platform::writeAnsiFile(inputTwin, fields[0]);
+  // The logo's XML in the encoding it declares, as the generator reads it.
+  platform::writeXmlText(inputTwin, fields[0]);
   platform::copyFile(inputTwin, input, true);
 
   // One argument: input, output, mode and numbers joined by commas, quoted so that nothing the editor

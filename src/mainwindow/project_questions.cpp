@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "common/working_folder.h"
 #include "mainwindow/frm_main.h"
+#include "platform/file_name_text.h"
 #include "platform/files.h"
 
 namespace emblemora {
@@ -38,7 +39,7 @@ void frmMain::mnuOpenProject() {
 
 void frmMain::mnuFile(std::int16_t index) {
   logAndLeave(app_, "frmMain\\mnuFile", [&] {
-    const std::string path = SmartMenu.text("mnuFile" + std::to_string(index));
+    const std::string path = platform::fileNameOfText(SmartMenu.text("mnuFile" + std::to_string(index)));
     if (!platform::fileExists(path)) {
       mdlForAll::Alert(app_, app_.get<modXml>().GetControlCaptions("alertNotFount"), this);
       return;

@@ -1,7 +1,10 @@
 // The recent-files list: FilePath slots under LogoHistory in App.Config, shown under "mnuRecent".
+#include <vector>
+
 #include "common/error_log.h"
 #include "mainwindow/frm_main.h"
 #include "platform/errors.h"
+#include "platform/file_name_text.h"
 #include "platform/xml.h"
 
 namespace emblemora {
@@ -25,6 +28,21 @@ platform::XmlNode logoHistory(const platform::XmlNode& root) {
 
 std::string configPath(App& app) { return app.state.AppPath + "/App.Config"; }
 
+// A slot's text. Slots hold paths as text (fileNameAsText), which mnuFile turns back into the path;
+// one that an earlier version wrote as the path's bytes, not UTF-8, is read as that path.
+std::string slotText(const platform::XmlNode& slot) {
+  const std::string text = slot.text();
+  return platform::isUtf8(text) ? text : platform::fileNameAsText(text);
+}
+
+std::vector<platform::XmlNode> filePathSlots(const platform::XmlNode& history) {
+  std::vector<platform::XmlNode> found;
+  for (const platform::XmlNode& child : history.children()) {
+    if (baseName(child) == "FilePath") found.push_back(child);
+  }
+  return found;
+}
+
 }  // namespace
 
 void frmMain::ReteriveFileHistory() {
@@ -34,18 +52,19 @@ void frmMain::ReteriveFileHistory() {
     const platform::XmlNode history = logoHistory(config.documentElement());
     if (history.isNull()) return;
     int listed = 0;
-    for (const platform::XmlNode& slot : history.children()) {
-      if (baseName(slot) != "FilePath" || slot.text() == "Nothing") continue;
+    for (const platform::XmlNode& slot : filePathSlots(history)) {
+      const std::string text = slotText(slot);
+      if (text == "Nothing") continue;
       ++listed;
-      SmartMenu.add("mnuRecent", "mnuFile" + std::to_string(listed), platform::kMenuCommand, slot.text(), "", 0, 0, 0,
-                    true, true);
+      SmartMenu.add("mnuRecent", "mnuFile" + std::to_string(listed), platform::kMenuCommand, text, "", 0, 0, 0, true,
+                    true);
     }
   });
 }
 
 void frmMain::UpdateHistory(const std::string& path) {
   logAndLeave(app_, "frmMain\\UpdateHistory", [&] {
-    const std::string front = path;
+    const std::string front = platform::fileNameAsText(path);
     platform::XmlDocument config(platform::XmlKeep::Everything);
     config.load(configPath(app_));
     const platform::XmlNode root = config.documentElement();
@@ -54,10 +73,13 @@ void frmMain::UpdateHistory(const std::string& path) {
     LoadMenus();
     const platform::XmlNode history = logoHistory(root);
     if (!history.isNull()) {
+      const std::vector<platform::XmlNode> slots = filePathSlots(history);
+      for (platform::XmlNode slot : slots) {
+        if (!platform::isUtf8(slot.text())) slot.setText(slotText(slot));
+      }
       // Move to front: every slot takes its predecessor's text down to the path's old slot.
       std::string carry = front;
-      for (platform::XmlNode slot : history.children()) {
-        if (baseName(slot) != "FilePath") continue;
+      for (platform::XmlNode slot : slots) {
         const std::string old = slot.text();
         slot.setText(carry);
         carry = old;

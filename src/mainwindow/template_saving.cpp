@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 #include "publishing/frm_save_logo.h"
 
 namespace emblemora {
@@ -36,9 +37,9 @@ void frmMain::SaveTemplateFiles(const std::string& arguments) {
   const std::string listTwin = root + "XML/en-US/LTemplate_XML.txt";
   // The template's own file first and the list last, so the list never names a template whose file
   // could not be written. The list's twin is copied over it, so a text that cannot be stored leaves
-  // the user's old list in place.
+  // the user's old list in place. The list is XML, stored in the encoding it declares.
   platform::writeAnsiFile(stem + ".lst", fields.at(0));
-  platform::writeAnsiFile(listTwin, listText);
+  platform::writeXmlText(listTwin, listText);
   platform::copyFile(listTwin, list, true);
 
   // The thumbnail's publish owns the target and the busy window: one still waiting ends first.

@@ -83,7 +83,7 @@ bool deeperThan(const pugi::xml_node& root, int limit) {
   return false;
 }
 
-// A character below 32 as the parser writes it: "&#" and two digits.
+// Tab, line feed or carriage return as the parser writes a reference: "&#" and two digits.
 void appendReference(std::string& out, char c) {
   const int code = static_cast<unsigned char>(c);
   out += "&#";
@@ -92,8 +92,8 @@ void appendReference(std::string& out, char c) {
   out += ';';
 }
 
-// Text content: markup characters, and control characters but tab and line feed, which a reader
-// keeps as they are.
+// Text content: markup characters, and the carriage return, which a reader would take for a line
+// feed. Any other control character stays as it is: XML holds none, and the save refuses it.
 std::string escapedText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -102,38 +102,13 @@ std::string escapedText(std::string_view text) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '\t':
-      case '\n': out += c; break;
-      default:
-        if (static_cast<unsigned char>(c) < 32) {
-          appendReference(out, c);
-        } else {
-          out += c;
-        }
+      case '\r': appendReference(out, c); break;
+      default: out += c;
     }
   }
   return out;
 }
 
-// A double-quoted attribute value: tab and line ends too, which a reader would turn into blanks.
-std::string escapedAttribute(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 32) {
-          appendReference(out, c);
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out;
-}
 
 // Only text inside elements holds what the program wrote; white space between the document's
 // top-level nodes is layout.
@@ -333,7 +308,9 @@ std::string XmlDocument::xml() const {
 
 void XmlDocument::save(const std::string& path) const {
   if (isEmpty()) throw VbError(vbInvalidProcedureCall, "The document is empty");
-  writeFileAtomically(path, encodeDeclaredEncoding(xml()));
+  // Checked as any other reader will read it: a text XML cannot hold (a control character, bytes
+  // that are not UTF-8) is refused, never written as a reference no reader takes.
+  writeXmlText(path, xml());
 }
 
 bool XmlDocument::isEmpty() const { return !doc_->document_element(); }
@@ -398,6 +375,24 @@ std::string base64Decode(const std::string& text) {
     if (bits >= 8) {
       bits -= 8;
       out += static_cast<char>((buffer >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+std::string escapedAttribute(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      case '\t':
+      case '\n':
+      case '\r': appendReference(out, c); break;
+      default: out += c;
     }
   }
   return out;

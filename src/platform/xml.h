@@ -75,7 +75,9 @@ class XmlDocument {
   bool load(const std::string& path);
   bool loadXML(const std::string& text);
   // Writes the document in the encoding its declaration names (writeFileAtomically): failures throw,
-  // an existing file is replaced whole or not at all. No declaration is added.
+  // an existing file is replaced whole or not at all. No declaration is added. A document holding what
+  // XML cannot (a control character but tab and line ends, bytes that are not UTF-8) writes nothing:
+  // error 5.
   void save(const std::string& path) const;
   std::string xml() const;  // UTF-8
 
@@ -102,6 +104,9 @@ void writeXmlText(const std::string& path, std::string_view utf8Text);
 // element, tags that close in order, unique quoted attributes, no NUL), that declares no entity
 // (expanding them is how a text makes a parser recurse past its stack or run for ever).
 bool isWellFormedXml(std::string_view text);
+// A value for an attribute in either quotes: markup characters, both quotes, and tab and line ends,
+// which a reader would turn into blanks, as references.
+std::string escapedAttribute(std::string_view value);
 
 std::string base64Encode(const std::string& bytes);
 // Decodes Base64 text, skipping white space; invalid text throws error 5.

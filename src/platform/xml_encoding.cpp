@@ -1,60 +1,17 @@
 #include "platform/xml_encoding.h"
 
-#include <cerrno>
 #include <vector>
 
-#include <iconv.h>
-
+#include "platform/charset_converter.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kAllConverted = std::string_view::npos;
+constexpr std::size_t kAllConverted = CharsetConverter::kAllConverted;
 
-// One iconv conversion, from and to any encoding the system library knows.
-class Converter {
- public:
-  Converter(const std::string& to, const std::string& from) : cd_(::iconv_open(to.c_str(), from.c_str())) {}
-  ~Converter() {
-    if (valid()) ::iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the conversion of `in` to `out`; answers the offset of the first sequence that could not
-  // be converted, or kAllConverted.
-  std::size_t convert(std::string_view in, std::string& out) {
-    char* next = const_cast<char*>(in.data());
-    std::size_t left = in.size();
-    while (left > 0) {
-      char buffer[4096];
-      char* written = buffer;
-      std::size_t room = sizeof buffer;
-      const std::size_t result = ::iconv(cd_, &next, &left, &written, &room);
-      out.append(buffer, static_cast<std::size_t>(written - buffer));
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) return in.size() - left;
-    }
-    return kAllConverted;
-  }
-
-  // Ends the output in the encoding's initial state (for encodings that shift between states).
-  void finish(std::string& out) {
-    char buffer[64];
-    char* written = buffer;
-    std::size_t room = sizeof buffer;
-    ::iconv(cd_, nullptr, nullptr, &written, &room);
-    out.append(buffer, static_cast<std::size_t>(written - buffer));
-  }
-
- private:
-  iconv_t cd_;
-};
-
-bool isUtf8(const std::string& encoding) {
+bool namesUtf8(const std::string& encoding) {
   const std::string name = lcase(encoding);
   return name.empty() || name == "utf-8" || name == "utf8";
 }
@@ -199,8 +156,8 @@ std::optional<std::string> decodeDeclaredEncoding(const std::string& bytes) {
     return std::nullopt;
   }
   const std::string encoding = declaredEncoding(bytes);
-  if (isUtf8(encoding) || isWide(encoding)) return std::nullopt;
-  Converter decoder("UTF-8", encoding);
+  if (namesUtf8(encoding) || isWide(encoding)) return std::nullopt;
+  CharsetConverter decoder("UTF-8", encoding);
   if (!decoder.valid()) return std::nullopt;
   std::string text;
   if (decoder.convert(bytes, text) != kAllConverted) return std::nullopt;
@@ -208,12 +165,12 @@ std::optional<std::string> decodeDeclaredEncoding(const std::string& bytes) {
   return text;
 }
 
-bool declaredEncodingIsUtf8(std::string_view document) { return isUtf8(declaredEncoding(document)); }
+bool declaredEncodingIsUtf8(std::string_view document) { return namesUtf8(declaredEncoding(document)); }
 
 std::string encodeDeclaredEncoding(std::string_view utf8Document) {
   const std::string encoding = declaredEncoding(utf8Document);
-  if (isUtf8(encoding)) return std::string(utf8Document);
-  Converter encoder(encoding, "UTF-8");
+  if (namesUtf8(encoding)) return std::string(utf8Document);
+  CharsetConverter encoder(encoding, "UTF-8");
   if (!encoder.valid()) throw VbError(vbInvalidProcedureCall, "The declared encoding \"" + encoding + "\" is unknown");
   std::string bytes;
   for (const Stretch& stretch : DocumentStretches(utf8Document).split()) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The user's files as the real program writes them for its editor: a project saved through a
 # symbolic link lands in the link's target with its private mode kept and its bytes in the encoding
-# the editor's text declares; a path holding a NUL writes nothing; a template list the code page
-# cannot hold leaves the old list in place; a link another user planted in a shared folder is not
-# followed.
+# the editor's text declares; a path holding a NUL writes nothing; a template list is stored as the
+# UTF-8 it is, and one XML cannot hold leaves the old list in place; a link another user planted in a
+# shared folder is not followed.
 # Usage: saved_files_test.sh TREE_DIR SCRIPTED_PLAYER
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/real_program.sh"
@@ -49,13 +49,19 @@ grep -q 'frmMain\\SaveIt' "$E2E_APP/Error.log" || fail "the refused save was not
   fail "files left behind: $(ls "$projects")"
 passed=$((passed + 1))
 
-# A template list Windows-1252 cannot hold: the user's templates stay.
+# A template list in letters Windows-1252 lacks is stored as the UTF-8 it is, and another XML reader
+# takes it; one XML cannot hold (a reference to a control character) leaves the user's templates.
 list="$E2E_TREE/XML/en-US/LTemplate_XML.xml"
 mkdir -p "$(dirname "$list")" "$E2E_TREE/flash/timages"
-printf '<templates><t name="Old"/></templates>' >"$list"
 lodz=$'\xc5\x81\xc3\xb3d\xc5\xba'
 say "savetemplate" "data$ae<templates><t name=\"$lodz\"/></templates>$ae$lodz"
-wait_for 20 grep -q 'frmMain\\skwFlash' "$E2E_APP/Error.log" || fail "the failed template save was not logged"
+wait_for 20 bytes_are "$list" "<templates><t name=\"$lodz\"/></templates>" || fail "the template list holds: $(cat "$list" 2>&1)"
+xmllint --noout "$list" || fail "another XML reader refuses the template list"
+printf '<templates><t name="Old"/></templates>' >"$list"
+say "savetemplate" "data$ae<templates><t name=\"&#1;\"/></templates>${ae}Bad"
+say "show save" "$projects/after-template.kvp$ae<logo/>"  # handled after the template save
+wait_for 20 test -s "$projects/after-template.kvp" || fail "the save after the template save was not written"
+grep -q 'frmMain\\skwFlash' "$E2E_APP/Error.log" || fail "the failed template save was not logged"
 bytes_are "$list" '<templates><t name="Old"/></templates>' || fail "the template list holds: $(cat "$list" 2>&1)"
 passed=$((passed + 1))
 

@@ -167,8 +167,8 @@ TEST_F(FontImportTest, FailuresAreLoggedByTheDispatcher) {
   importFont("Bad\"Face");
   EXPECT_EQ(logEntries("frmMain\\skwFlash"), 2) << "a name holding a double quote is refused";
 
-  EXPECT_TRUE(importFont("DejaVu Sans", "<fonts name='\xE4\xB8\xAD'/>").empty());
-  EXPECT_EQ(logEntries("frmMain\\skwFlash"), 3) << "a list outside the code page";
+  EXPECT_TRUE(importFont("DejaVu Sans", "<fonts name='&#1;'/>").empty());
+  EXPECT_EQ(logEntries("frmMain\\skwFlash"), 3) << "a list XML cannot hold";
   EXPECT_EQ(platform::readAnsiFile(root() + "/datasrc/Font_user.xml"), "<old/>") << "the old list is kept";
   EXPECT_EQ(swfmillLines().size(), 10u) << "only the last request reached swfmill";
 }

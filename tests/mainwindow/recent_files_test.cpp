@@ -1,10 +1,14 @@
 // The recent-files list: rotation of the App.Config slots and the items under "mnuRecent".
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "main_window_fixture.h"
 #include "platform/ansi_text.h"
+#include "support/latin1_locale.h"
 #include "support/plain_user.h"
+#include "support/xml_reader.h"
 
 namespace {
 
@@ -164,6 +168,70 @@ TEST_F(RecentFilesTest, OnlyTheFirstFiveReopenAProject) {
   EXPECT_TRUE(sent().empty());
   main().SmartMenu.click(std::string("mnuFile5"));
   EXPECT_EQ(sent(), (Sent{{"result open", six[4] + sep() + "null"}}));
+}
+
+// The list is text another XML reader takes, whatever bytes a path holds; a listed entry opens the
+// very file it was made for. Under a Latin-1 desktop "Müller Café" is written as UTF-8 text; a byte a
+// UTF-8 desktop does not take, or a control character, stands in as a private-use character.
+TEST_F(RecentFilesTest, EveryPathIsListedAsXmlTextAndOpensItsOwnFileAgain) {
+  struct Case {
+    std::string name;
+    bool latin1;
+    std::string file;     // the name's bytes, in the desktop's character set
+    std::string listed;   // as App.Config and the menu hold it
+  };
+  const Case cases[] = {
+      {"Latin-1 letters on a Latin-1 desktop", true, "M\xFCller Caf\xE9.kvp", "M\xC3\xBCller Caf\xC3\xA9.kvp"},
+      {"a Latin-1 byte on a UTF-8 desktop", false, "M\xFCller.kvp", "M\xEE\xBF\xBCller.kvp"},
+      {"a control character", false, "a\x01z.kvp", "a\xEE\xBC\x81z.kvp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<test::Latin1Locale> latin1;
+    if (c.latin1) {
+      latin1.emplace();
+      ASSERT_TRUE(latin1->active()) << "en_US.ISO-8859-1 is not there and localedef could not build it";
+    }
+    writeConfig({"Nothing", "Nothing", "Nothing", "Nothing", "Nothing"});
+    const std::string path = project(c.file);
+    fire("show save", path + sep() + "<logo/>");
+    ASSERT_TRUE(platform::fileExists(path));
+
+    std::string said;
+    EXPECT_TRUE(test::anotherReaderTakes(inProgram("App.Config"), &said)) << said;
+    EXPECT_EQ(configSlots(), (Slots{project(c.listed), "Nothing", "Nothing", "Nothing", "Nothing"}));
+    EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", project(c.listed)}}));
+    editor().calls.clear();
+    main().mnuFile(1);
+    EXPECT_EQ(sent(), (Sent{{"result open", path + sep() + "null"}}));
+    EXPECT_EQ(logEntries("frmMain\\UpdateHistory") + logEntries("frmMain\\mnuFile"), 0);
+    platform::deleteFile(path);
+  }
+}
+
+// A list an earlier version wrote on a Latin-1 desktop holds the paths' own bytes in a file declared
+// UTF-8: it is listed, opened and written again as text.
+TEST_F(RecentFilesTest, AListOfLatin1BytesIsReadAsThePathsItNamesAndWrittenAsText) {
+  test::Latin1Locale latin1;
+  ASSERT_TRUE(latin1.active()) << "en_US.ISO-8859-1 is not there and localedef could not build it";
+  const std::string old = project("Caf\xE9.kvp"), other = project("other.kvp");
+  platform::writeAnsiFile(old, "<logo/>");
+  platform::writeAnsiFile(other, "<logo/>");
+  writeConfigText("<?xml version=\"1.0\" encoding=\"utf-8\"?><configuration><LogoHistory><FilePath>" + old +
+                  "</FilePath><FilePath>Nothing</FilePath></LogoHistory></configuration>");
+  main().SmartMenu.clear();
+  main().LoadMenus();
+  main().ReteriveFileHistory();
+  EXPECT_EQ(recentItems(), (Sent{{"mnuFile1", project("Caf\xC3\xA9.kvp")}}));
+
+  main().UpdateHistory(other);
+  std::string said;
+  EXPECT_TRUE(test::anotherReaderTakes(inProgram("App.Config"), &said)) << said;
+  EXPECT_EQ(configSlots(), (Slots{other, project("Caf\xC3\xA9.kvp")}));
+  editor().calls.clear();
+  main().mnuFile(2);
+  EXPECT_EQ(sent(), (Sent{{"result open", old + sep() + "null"}}));
+  EXPECT_EQ(logEntries("frmMain\\UpdateHistory"), 0);
 }
 
 }  // namespace

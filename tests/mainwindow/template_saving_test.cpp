@@ -35,8 +35,9 @@ TEST_F(TemplateSavingTest, WritesBothFilesAndAsksForTheThumbnail) {
   platform::writeAnsiFile(listFile(), "<old/>");
   saveTemplate("logo data café", "<templates><t name=\"Crème\"/></templates>", "Crème");
 
-  // Single-byte text, exactly as received, no line end added.
-  EXPECT_EQ(raw(listFile()), "<templates><t name=\"Cr\xE8me\"/></templates>");
+  // The list in the encoding it declares (UTF-8 without a declaration), the data as single-byte text,
+  // exactly as received, no line end added.
+  EXPECT_EQ(raw(listFile()), "<templates><t name=\"Cr\xC3\xA8me\"/></templates>");
   EXPECT_EQ(raw(root() + "/XML/en-US/LTemplate_XML.txt"), raw(listFile())) << "the twin stays";
   EXPECT_EQ(raw(timages("cimg_Crème.lst")), "logo data caf\xE9");
 
@@ -77,9 +78,10 @@ TEST_F(TemplateSavingTest, FailuresEndTheSaveAtTheirStep) {
       // A name longer than a file name may be.
       {"252-letter name", "data" + sep() + "<new/>" + sep() + std::string(252, 'n'), "<old/>",
        "cimg_" + std::string(252, 'n') + ".lst", "<none>"},
-      // A list the single-byte code page cannot hold: the data file is written, the old list stays.
-      {"unwritable list", "data" + sep() + "<t name=\"\xC5\x81\xC3\xB3" "d\xC5\xBA\"/>" + sep() + "T", "<old/>",
-       "cimg_T.lst", "data"},
+      // A list XML cannot hold: the data file is written, the old list stays.
+      {"list with a control character", "data" + sep() + "<t name=\"\x01\"/>" + sep() + "T", "<old/>", "cimg_T.lst",
+       "data"},
+      {"list that is not well-formed", "data" + sep() + "<t>" + sep() + "T", "<old/>", "cimg_T.lst", "data"},
       // Text outside the single-byte code page.
       {"unwritable data", "\xE6\x97\xA5\xE6\x9C\xAC" + sep() + "<new/>" + sep() + "T", "<old/>", "cimg_T.lst",
        "<none>"},

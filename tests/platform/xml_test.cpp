@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "support/bounded_wait.h"
 #include "support/hostile_xml.h"
 #include "support/temp_folder.h"
+#include "support/xml_reader.h"
 
 using namespace platform;
 
@@ -213,6 +215,54 @@ TEST(XmlFidelity, UnwritableDocumentsFailAndLeaveTheOldFile) {
     }
     EXPECT_EQ(fileBytes(path), "OLD");
   }
+}
+
+// XML 1.0 holds no control character but tab and line ends, and only UTF-8 in a document that
+// declares it: a document holding another is refused, never written as a reference no reader takes.
+TEST(XmlFidelity, TextXmlCannotHoldIsRefusedAndWhatItCanHoldIsReadByAnotherReader) {
+  test::TempFolder dir;
+  const std::string path = dir.path("list.xml");
+  struct Case {
+    std::string name;
+    std::function<void(XmlNode&)> change;
+    bool written;
+  };
+  const Case cases[] = {
+      {"a control character in text", [](XmlNode& item) { item.setText("a\x01b"); }, false},
+      {"one in an attribute", [](XmlNode& item) { item.setAttribute("name", "\x1F"); }, false},
+      {"an escape character", [](XmlNode& item) { item.setText("\x1B[1m"); }, false},
+      {"bytes that are not UTF-8", [](XmlNode& item) { item.setText("M\xFCller"); }, false},
+      {"U+FFFE", [](XmlNode& item) { item.setText("\xEF\xBF\xBE"); }, false},
+      {"tab and line ends", [](XmlNode& item) { item.setAttribute("name", "a\tb\nc\rd"); item.setText("a\tb\nc\rd"); },
+       true},
+      {"letters of any script",
+       [](XmlNode& item) { item.setText("M\xC3\xBCller \xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeAnsiFile(path, "OLD");
+    XmlDocument doc(XmlKeep::Everything);
+    ASSERT_TRUE(doc.loadXML("<?xml version=\"1.0\" encoding=\"UTF-8\"?><list><item/></list>"));
+    XmlNode item = doc.selectSingleNode("//item");
+    c.change(item);
+    try {
+      doc.save(path);
+      EXPECT_TRUE(c.written) << "saved as " << fileBytes(path);
+    } catch (const VbError& error) {
+      EXPECT_FALSE(c.written) << error.description();
+      EXPECT_EQ(error.number(), vbInvalidProcedureCall);
+    }
+    std::string said;
+    if (c.written) {
+      EXPECT_TRUE(test::anotherReaderTakes(path, &said)) << said;
+    } else {
+      EXPECT_EQ(fileBytes(path), "OLD");
+    }
+  }
+  // A reference the program's own reader takes on reading is not written back.
+  XmlDocument lenient(XmlKeep::Everything);
+  ASSERT_TRUE(lenient.loadXML("<list>&#1;</list>"));
+  EXPECT_THROW(lenient.save(path), VbError);
 }
 
 TEST(XmlFidelity, ATextHoldingANulIsNotWellFormed) {

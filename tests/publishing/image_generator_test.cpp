@@ -59,8 +59,9 @@ TEST_F(ImageGeneratorTest, ResolutionModeRendersConvertsAndEndsThePublish) {
   EXPECT_EQ(dialog.fileName, "");
   EXPECT_EQ(app().state.strPublishTarget, out("logo.png"));
   EXPECT_EQ(main().strPublishFormat, "png");
-  EXPECT_EQ(bytes(inProgram("bin/test.xml")), "<logo>Caf\xE9</logo>");
-  EXPECT_EQ(bytes(inProgram("bin/test.txt")), "<logo>Caf\xE9</logo>");
+  // XML without a declaration is UTF-8, as the generator reads it.
+  EXPECT_EQ(bytes(inProgram("bin/test.xml")), "<logo>Caf\xC3\xA9</logo>");
+  EXPECT_EQ(bytes(inProgram("bin/test.txt")), "<logo>Caf\xC3\xA9</logo>");
   ASSERT_TRUE(busyShown());
   EXPECT_EQ(app().get<emblemora::frmWait>().owner(), &main());
   EXPECT_FALSE(app().get<emblemora::frmWait>().modal());
@@ -70,7 +71,7 @@ TEST_F(ImageGeneratorTest, ResolutionModeRendersConvertsAndEndsThePublish) {
   ASSERT_TRUE(generatorFinished());
   EXPECT_EQ(bytes(inProgram("generator-arguments.txt")),
             files() + "dpi,300,300," + movieSize() + "\n");
-  EXPECT_EQ(bytes(inProgram("generator-input.xml")), "<logo>Caf\xE9</logo>");
+  EXPECT_EQ(bytes(inProgram("generator-input.xml")), "<logo>Caf\xC3\xA9</logo>");
 
   answerAlert();
   ui().advance(24999);
@@ -226,6 +227,8 @@ TEST_F(ImageGeneratorTest, FailedRequestsEndWhereTheyFail) {
       {"a dot only in a folder name", {"<logo/>", "300", "png", ""}, root() + "/logos.old/nodot", false},
       {"five fields", {"<logo/>", "300", "png", "1", "2"}, out("five.png"), true},
       {"a quote in a number", {"<logo/>", "300\" -x \"", "png", ""}, out("quote.png"), true},
+      // A logo XML cannot hold (a control character's reference) is not handed to the generator.
+      {"a logo that is not XML", {"<logo>&#1;</logo>", "300", "png", ""}, out("control.png"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,10 +12,12 @@ namespace test {
 
 class BuiltLocale {
  public:
-  // `source` is the locale's definition ("de_DE"), `name` the locale made of it in UTF-8.
-  BuiltLocale(const std::string& source, const std::string& name) : name_(name) {
+  // `source` is the locale's definition ("de_DE"), `name` the locale made of it in `charset`.
+  BuiltLocale(const std::string& source, const std::string& name, const std::string& charset = "UTF-8")
+      : name_(name) {
     if (std::setlocale(LC_ALL, name.c_str())) return;
-    const std::string command = "localedef -i " + source + " -f UTF-8 '" + folder_.path(name) + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i " + source + " -f " + charset + " '" + folder_.path(name) + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) <= 1) {  // 1: built, with warnings
       ::setenv("LOCPATH", folder_.root().c_str(), 1);
       std::setlocale(LC_ALL, name.c_str());

@@ -110,6 +110,7 @@ TEST_F(ImageGenTest, ALogoItCannotDrawLeavesNoPictureAndSaysWhy) {
       {"a size no logo has", files() + "size,100000,100,1,1", "", "outside 1 to 16384"},
       {"too few fields", input() + "," + output() + ",size,1", "", "expected input"},
       {"a missing logo file", inProgram("bin/none.xml") + "," + output() + ",size,10,10,1,1", "", "cannot read"},
+      {"a logo that is not XML", files() + "size,100,100,1,1", "<Logo><LineNode>", "not well-formed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

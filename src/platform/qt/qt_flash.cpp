@@ -8,8 +8,25 @@
 #include "platform/form.h"
 #include "platform/player_protocol.h"
 #include "platform/qt/qt_form_window.h"
+#include "platform/x11/x11_display.h"
 
 namespace platform::qt {
+namespace {
+
+// The player shows its window on the X display the program embeds it in, whatever toolkit draws it
+// (Qt, GTK) and whatever the desktop would choose for it (a Wayland one takes it off X). Off X the
+// player gets the user's environment as it is: there is nothing to embed it in.
+QProcessEnvironment playerEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const std::string display = x11::x11DisplayName();
+  if (display.empty()) return environment;
+  environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+  return environment;
+}
+
+}  // namespace
 
 QtMovieHost::QtMovieHost(QWidget* parent) : QFrame(parent), indicator_(new QProgressBar(this)) {
   // An empty stage until the player announces the window it draws in.
@@ -135,6 +152,7 @@ void QtFlash::startPlayer(const std::string& path) {
   reader_ = PlayerLineReader(longestLine_);
   ++playerRun_;
   player_ = new QProcess();
+  player_->setProcessEnvironment(playerEnvironment());
   player_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   QObject::connect(player_, &QProcess::readyReadStandardOutput, player_, [this] { readPlayerOutput(); });
   QObject::connect(player_, &QProcess::finished, player_, [this] {

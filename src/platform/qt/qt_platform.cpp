@@ -31,10 +31,11 @@ std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
 // The program's facilities are X ones (the player's window held in the main window, other programs'
 // windows, the screen's pixels): it runs on the X display wherever there is one, XWayland's on a
 // Wayland desktop too, unless the user chose a platform. Wayland stays the fallback when the X
-// display cannot be reached.
-void preferX11Display() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+// display cannot be reached. True when the choice was the program's.
+bool preferX11Display() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) return false;
   qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+  return true;
 }
 
 // Drafts stay where the user's mail client can open them after the program has ended, in the
@@ -69,8 +70,11 @@ QtPlatform::QtPlatform(int& argc, char** argv, const std::string& applicationNam
   // The toolkit must not take the project path for one of its own options: the arguments are read
   // before it sees them.
   std::vector<std::string> arguments = argumentsAfterProgram(argc, argv);
-  preferX11Display();
+  const bool platformChosenHere = preferX11Display();
   parts_ = std::make_unique<Parts>(argc, argv);
+  // The toolkit has taken the choice; the programs the program starts (the mail client, a viewer,
+  // the tools) get the user's own environment, not the program's platform.
+  if (platformChosenHere) qunsetenv("QT_QPA_PLATFORM");
   // The toolkit takes the user's locale for the C library too; numbers the program reads, stores or
   // hands to its tools are written with a point whatever the locale ("12.5", never "12,5").
   std::setlocale(LC_NUMERIC, "C");

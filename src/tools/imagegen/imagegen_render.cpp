@@ -6,10 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/ansi_text.h"
-#include "platform/errors.h"
-#include "platform/files.h"
 #include "platform/process.h"
+#include "platform/xml.h"
 #include "vector/rendered_picture.h"
 #include "vector/svg_tool_commands.h"
 #include "vector/xml_to_svg.h"
@@ -30,12 +28,11 @@ struct WorkFiles {
   }
 };
 
+// The logo's XML, read in the encoding it declares, as the host writes it.
 std::string readLogo(const std::string& path) {
-  try {
-    return platform::readAnsiFile(path);
-  } catch (const platform::VbError& error) {
-    throw std::runtime_error("cannot read the logo " + path + ": " + error.description());
-  }
+  platform::XmlDocument logo;
+  if (!logo.load(path)) throw std::runtime_error("cannot read the logo " + path + ": missing or not well-formed XML");
+  return logo.xml();
 }
 
 // The host polls for the output and converts it as soon as it exists, so it must appear whole:
