@@ -23,12 +23,28 @@ save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 
 has_keyboard() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
 }
+# A list of completions is open: a viewable override-redirect window on the screen (the program's
+# list of matching names below the file name field; it holds the keyboard while open).
+completions_open() {
+  local window
+  for window in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
+    xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
+  done
+  return 1
+}
+completions_closed() { ! completions_open && sleep 0.2 && ! completions_open; }
 # type_into WINDOW NAME TEXT: gives the file dialog WINDOW (named NAME) the keyboard, waits until it
-# has it, then types TEXT into its field and presses Return.
+# has it, then types TEXT into its field and presses Return. The field lists the names that match
+# what is typed so far while it is typed: a key pressed while that list holds the keyboard goes to
+# the list, and a Return that reaches it only closes the list. Return waits until the list is closed.
 type_into() {
   focus "$1"
   wait_for 10 has_keyboard "$1" "$2" || fail "the dialog \"$2\" did not take the keyboard"
   xdotool type --delay 5 "$3"
+  # A new name matches no file: the list closes once the program has read the keys that end it.
+  if [ ! -e "$3" ]; then wait_for 20 completions_closed || fail "the list of names matching $3 stayed open"; fi
+  wait_for 10 has_keyboard "$1" "$2" || fail "the dialog \"$2\" lost the keyboard while $3 was typed"
   xdotool key Return
 }
 
