@@ -18,34 +18,39 @@ start_desktop() {
   esac
 }
 
-start_weston() {
-  e2e_start_xvfb
-  USER_DISPLAY="$DISPLAY"
+# wayland_runtime: the private runtime folder a Wayland desktop and its clients share.
+wayland_runtime() {
   export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_SESSION_TYPE=wayland
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=x11-backend.so --width=1280 --height=1024 --xwayland --socket=wayland-e2e \
-    >"$E2E_WORK/weston.log" 2>&1 &
-  E2E_PIDS+=($!)
-  wait_for 30 grep -q "xserver listening on display" "$E2E_WORK/weston.log" ||
-    fail "weston offered no X display: $(cat "$E2E_WORK/weston.log")"
+}
+
+# xwayland_display NAME LOG WORDS: waits until the desktop NAME says in LOG "WORDS :N", its XWayland's
+# display, and exports it as DISPLAY, with its Wayland display.
+xwayland_display() {
+  wait_for 30 grep -q "$3" "$2" || fail "$1 offered no X display: $(cat "$2")"
   export WAYLAND_DISPLAY=wayland-e2e
-  DISPLAY="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_WORK/weston.log" | head -n1)"
+  DISPLAY="$(sed -n "s/.*$3 \(:[0-9]*\).*/\1/p" "$2" | head -n1)"
   export DISPLAY
 }
 
+start_weston() {
+  e2e_start_xvfb
+  USER_DISPLAY="$DISPLAY"
+  wayland_runtime
+  weston --backend=x11-backend.so --width=1280 --height=1024 --xwayland --socket=wayland-e2e \
+    >"$E2E_WORK/weston.log" 2>&1 &
+  E2E_PIDS+=($!)
+  xwayland_display weston "$E2E_WORK/weston.log" "xserver listening on display"
+}
+
 start_gnome_wayland() {
-  export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_SESSION_TYPE=wayland
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  wayland_runtime
   eval "$(dbus-launch --sh-syntax)"
   E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
   XDG_CONFIG_HOME="$E2E_WORK/wm-config" mutter --wayland --headless --virtual-monitor 1280x1024 \
     --wayland-display=wayland-e2e >"$E2E_WORK/wm.log" 2>&1 &
   E2E_PIDS+=($!)
-  wait_for 30 grep -q "Using public X11 display" "$E2E_WORK/wm.log" ||
-    fail "mutter offered no X display: $(cat "$E2E_WORK/wm.log")"
-  export WAYLAND_DISPLAY=wayland-e2e
-  DISPLAY="$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$E2E_WORK/wm.log" | head -n1)"
-  export DISPLAY
+  xwayland_display mutter "$E2E_WORK/wm.log" "Using public X11 display"
   # Its XWayland lets in only the clients that show the key it keeps in the runtime folder.
   XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)"
   export XAUTHORITY
