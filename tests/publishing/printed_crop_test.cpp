@@ -213,7 +213,10 @@ struct SlowTool {
 class ToolAtWorkTest : public PrintedCropTest, public ::testing::WithParamInterface<SlowTool> {
  protected:
   ToolAtWorkTest() : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    const std::string wait = "echo $$ > " + platform::quotePath(started()) + "\ni=0\nwhile [ ! -e " +
+    // The pid is written aside and moved in, so the sign is never seen without it.
+    const std::string wait = "echo $$ > " + platform::quotePath(started() + ".new") + " && mv " +
+                             platform::quotePath(started() + ".new") + " " + platform::quotePath(started()) +
+                             "\ni=0\nwhile [ ! -e " +
                              platform::quotePath(go()) + " ]; do\n  i=$((i + 1))\n  [ $i -lt 1000 ] || { : > " +
                              platform::quotePath(gaveUp()) + "; exit 1; }\n  sleep 0.01\ndone\n";
     if (GetParam().ghostscript) {
