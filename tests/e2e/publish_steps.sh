@@ -24,12 +24,14 @@ has_keyboard() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
 }
 # A list of completions is open: a viewable override-redirect window on the screen (the program's
-# list of matching names below the file name field; it holds the keyboard while open).
+# list of matching names below the file name field; it holds the keyboard while open), other than
+# the window manager's 1-pixel check window.
 completions_open() {
   local window
   for window in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
     xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
-      xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
+      xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' &&
+      ! xwininfo -id "$window" 2>/dev/null | grep -q 'Width: 1$' && return 0
   done
   return 1
 }
