@@ -53,6 +53,7 @@ start_copy() {
   local name="$1"; shift
   rm -f "$E2E_WORK/display"
   e2e_start_xvfb
+  e2e_start_wm openbox  # a desktop with a window manager, as users have (see printer_publish_test.sh)
   DISPLAY_OF[$name]="$DISPLAY"
   : >"$E2E_WORK/says-$name"
   export E2E_EDITOR_SAYS="$E2E_WORK/says-$name"
