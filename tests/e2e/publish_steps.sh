@@ -23,29 +23,18 @@ save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 
 has_keyboard() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
 }
-# A list of completions is open: a viewable override-redirect window on the screen (the program's
-# list of matching names below the file name field; it holds the keyboard while open), other than
-# the window manager's 1-pixel check window.
-completions_open() {
-  local window
-  for window in $(xwininfo -root -children | awk '/^ +0x/{print $1}'); do
-    xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
-      xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' &&
-      ! xwininfo -id "$window" 2>/dev/null | grep -q 'Width: 1$' && return 0
-  done
-  return 1
-}
-completions_closed() { ! completions_open && sleep 0.2 && ! completions_open; }
 # type_into WINDOW NAME TEXT: gives the file dialog WINDOW (named NAME) the keyboard, waits until it
-# has it, then types TEXT into its field and presses Return. The field lists the names that match
-# what is typed so far while it is typed: a key pressed while that list holds the keyboard goes to
-# the list, and a Return that reaches it only closes the list. Return waits until the list is closed.
+# has it, then types TEXT into its field and presses Return. Typed as it stands, each folder on the
+# way would open the field's list of matching names: that list takes the keyboard while it is open,
+# keys still queued when it closes are lost with it, and the folders matched on the way stay selected
+# in the dialog, so that Return opens a folder instead of taking the name. So TEXT is typed behind a
+# "#" that no name in the dialog's folder starts with, and the "#" is removed last: nothing matches
+# until the whole of TEXT stands in the field.
 type_into() {
   focus "$1"
   wait_for 10 has_keyboard "$1" "$2" || fail "the dialog \"$2\" did not take the keyboard"
-  xdotool type --delay 5 "$3"
-  # A new name matches no file: the list closes once the program has read the keys that end it.
-  if [ ! -e "$3" ]; then wait_for 20 completions_closed || fail "the list of names matching $3 stayed open"; fi
+  xdotool type --delay 5 "#$3"
+  xdotool key Home Delete
   wait_for 10 has_keyboard "$1" "$2" || fail "the dialog \"$2\" lost the keyboard while $3 was typed"
   xdotool key Return
 }
