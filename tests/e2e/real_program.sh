@@ -6,11 +6,26 @@ set -euo pipefail
 
 E2E_WORK="$(mktemp -d)"
 E2E_PIDS=()
+# A process asked to end has ended: it is gone, or a zombie waiting for its parent.
+e2e_ended() { case "$(ps -o stat= -p "$1" 2>/dev/null)" in "" | Z*) return 0 ;; esac; return 1; }
+# The processes end in the reverse order of their start, as a desktop session ends: the program while
+# its window manager and X server still run, the X server last. One still there after a minute is
+# named and killed; if that is the program, the test fails (it would otherwise hang here until its
+# time limit and say nothing).
 e2e_cleanup() {
-  local pid
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local i pid stuck=""
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid="${E2E_PIDS[i]}"
+    kill "$pid" 2>/dev/null || true
+    if ! wait_for 60 e2e_ended "$pid"; then
+      echo "still running a minute after SIGTERM: $(ps -o pid=,stat=,wchan:24=,args= -p "$pid")"
+      [ "$pid" = "${E2E_APP_PID:-}" ] && stuck=yes
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$E2E_WORK"
+  [ -z "$stuck" ] || { echo "FAIL: the program did not end on SIGTERM"; exit 1; }
 }
 trap e2e_cleanup EXIT
 
