@@ -82,12 +82,13 @@ keyboard_in_main_window() {
 }
 
 # share WIDTHxHEIGHT+X+Y: the part of that area of the main window (in per cent) that shows $colour
-# (RRGGBB). Read from the screen, or from the window itself where XWayland has no screen of its own.
+# (RRGGBB). Read from the screen, or from the window itself (what was drawn into it) where XWayland
+# has no screen of its own or the test sets READ_WINDOW.
 share() {
   local w="${1%%x*}" rest="${1#*x}"
   local h="${rest%%+*}" x="${rest#*+}"
   local y="${x#*+}"; x="${x%%+*}"
-  if [ -n "${ROOTLESS:-}" ]; then
+  if [ -n "${ROOTLESS:-}${READ_WINDOW:-}" ]; then
     import -window "$window_id" -crop "${w}x${h}+$x+$y" +repage "$E2E_WORK/area.png"
   else
     local left top
