@@ -31,9 +31,7 @@ left="$(points "$(margin left)")"
 top="$(points "$(margin top)")"
 
 e2e_start_xvfb
-# On a desktop with a window manager, as users have. The list of names a file dialog opens under
-# its field takes the focus itself; a program slower than the keys (as under the sanitizers) can
-# give later keys, Return too, to that list once it has closed, far more often with no manager.
+# On a desktop with a window manager, as users have.
 e2e_start_wm openbox
 e2e_copy_tree "$tree"
 out="$E2E_WORK/published"
