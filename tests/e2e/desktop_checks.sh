@@ -54,7 +54,7 @@ start_gnome_wayland() {
   # Its XWayland lets in only the clients that show the key it keeps in the runtime folder.
   XAUTHORITY="$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)"
   export XAUTHORITY
-  ROOTLESS=1
+  READ_WINDOW=1  # its XWayland has no screen of its own to read
   wait_for 30 xdpyinfo || fail "no X server on mutter's display $DISPLAY: $(cat "$E2E_WORK/wm.log")"
 }
 
@@ -82,13 +82,13 @@ keyboard_in_main_window() {
 }
 
 # share WIDTHxHEIGHT+X+Y: the part of that area of the main window (in per cent) that shows $colour
-# (RRGGBB). Read from the screen, or from the window itself (what was drawn into it) where XWayland
-# has no screen of its own or the test sets READ_WINDOW.
+# (RRGGBB). Read from the screen, or from the window itself (what was drawn into it) where
+# READ_WINDOW is set.
 share() {
   local w="${1%%x*}" rest="${1#*x}"
   local h="${rest%%+*}" x="${rest#*+}"
   local y="${x#*+}"; x="${x%%+*}"
-  if [ -n "${ROOTLESS:-}${READ_WINDOW:-}" ]; then
+  if [ -n "${READ_WINDOW:-}" ]; then
     import -window "$window_id" -crop "${w}x${h}+$x+$y" +repage "$E2E_WORK/area.png"
   else
     local left top
