@@ -18,11 +18,8 @@ start_desktop() {
   esac
 }
 
-# wayland_runtime: the private runtime folder a Wayland desktop and its clients share.
-wayland_runtime() {
-  export XDG_RUNTIME_DIR="$E2E_WORK/runtime" XDG_SESSION_TYPE=wayland
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-}
+# wayland_runtime: a Wayland session; the desktop and its clients share the test's runtime folder.
+wayland_runtime() { export XDG_SESSION_TYPE=wayland; }
 
 # xwayland_display NAME LOG WORDS: waits until the desktop NAME says in LOG "WORDS :N", its XWayland's
 # display, and exports it as DISPLAY, with its Wayland display.

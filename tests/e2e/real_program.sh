@@ -6,6 +6,12 @@ set -euo pipefail
 
 E2E_WORK="$(mktemp -d)"
 E2E_PIDS=()
+# Folders of the test's own for what the program and the toolkits keep in the user's home (the
+# program's data and saves, settings, caches, the runtime folder): tests running side by side share
+# nothing through it. Under a private CUPS server HOME is the test's own as well.
+export XDG_DATA_HOME="$E2E_WORK/home/data" XDG_CONFIG_HOME="$E2E_WORK/home/config" \
+  XDG_CACHE_HOME="$E2E_WORK/home/cache" XDG_RUNTIME_DIR="$E2E_WORK/home/runtime"
+mkdir -p -m 700 "$E2E_WORK/home" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 # A process asked to end has ended: it is gone, or a zombie waiting for its parent.
 e2e_ended() { case "$(ps -o stat= -p "$1" 2>/dev/null)" in "" | Z*) return 0 ;; esac; return 1; }
 # The processes end in the reverse order of their start, as a desktop session ends: the program while
@@ -93,9 +99,7 @@ e2e_start_wm() {
   command -v "$1" >/dev/null || fail "no window manager \"$1\" on this machine"
   local command=("$1")
   if [ "$1" = mutter ]; then
-    # GNOME's window manager in its X11 mode, on a session bus and a runtime folder of its own.
-    export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # GNOME's window manager in its X11 mode, on a session bus of its own.
     eval "$(dbus-launch --sh-syntax)"
     E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
     command=(mutter --x11 --replace)
