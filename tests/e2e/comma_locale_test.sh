@@ -76,7 +76,7 @@ passed=$((passed + 1))
 
 # A picture chosen in the file dialog, then cropped at fractions: convert gets the editor's numbers.
 say "fnbrowseimage"
-picker() { xdotool search --onlyvisible --name '^Select Image$' | head -n1 | grep .; }
+picker() { x_search --onlyvisible --name '^Select Image$' | head -n1 | grep .; }
 wait_for 20 picker || fail "no \"Select Image\" dialog"
 type_into "$(picker)" "Select Image" "$E2E_WORK/picture.png"
 wait_for 20 grep -q '^SetVariable	commandVB	resultimage$' "$E2E_WORK/player.log" || fail "the picture was not imported"

@@ -52,7 +52,7 @@ launch() {
 # answer_box: Return to every box of the program's, until the editor has started.
 answer_box() {
   local window
-  for window in $(xdotool search --onlyvisible --name '^Emblemora$'); do
+  for window in $(x_search --onlyvisible --name '^Emblemora$'); do
     timeout 5 xdotool windowfocus --sync "$window" key Return 2>/dev/null || true
   done
   e2e_editor_started

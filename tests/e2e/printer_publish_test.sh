@@ -200,13 +200,13 @@ check logo-own-options.png 600x400
 # The window other than the main window and the publish dialog that bears their caption: a question.
 question() {
   local window
-  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
+  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
     [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
   done
   return 1
 }
 # The standard message box bears the program's name alone.
-message_box() { xdotool search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
+message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 answer_return() { focus "$1"; xdotool key Return; }
 
 # ---- "Yes" to replace a file, then a print that makes no picture: the old file stays ----

@@ -73,7 +73,7 @@ use_copy() {
   E2E_MAIN="${MAIN_OF[$1]}"
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-message_box() { xdotool search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
+message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 end_copy() {  # end_copy NAME SIGNAL: the copy has ended within a bound, on its own after SIGTERM
   kill -s "$2" "${PID_OF[$1]}"
   wait_for 30 gone "${PID_OF[$1]}" || fail "copy $1 did not end after SIG$2"
@@ -82,7 +82,7 @@ end_copy() {  # end_copy NAME SIGNAL: the copy has ended within a bound, on its 
 # The question whether to replace the file: the window other than the main window and the dialog.
 question() {
   local window
-  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
+  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
     [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
   done
   return 1
@@ -164,7 +164,7 @@ click_at "$PUBLISH_DIALOG" 2040 4200  # Publish
 wait_for 20 message_box || fail "the second copy was not told that another publish is in progress"
 focus "$(message_box)"
 xdotool key Return
-wait_for 20 bash -c '! xdotool search --onlyvisible --name "^Emblemora$" | grep -q .' || fail "the second copy's message stayed"
+wait_for 20 eval '! x_search --onlyvisible --name "^Emblemora$" | grep -q .' || fail "the second copy's message stayed"
 save_dialog >/dev/null && fail "the second copy asked for a file while the first copy published"
 grep -q "commandVB" "$E2E_WORK/player-second.log" && fail "the second copy's editor was asked to print while the first copy published"
 [ "$(default_printer)" = Emblemora ] || fail "the second copy changed the default printer while the first copy published"

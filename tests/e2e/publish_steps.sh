@@ -8,17 +8,17 @@ say() { printf 'FSCommand\t%s\t%s\n' "$1" "${2:-}" >>"$E2E_EDITOR_SAYS"; }
 # The program's other visible window captioned as the main window: the publish dialog or an alert.
 other_window() {
   local window
-  for window in $(xdotool search --onlyvisible --name '^Emblemora  $'); do
+  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
     [ "$window" = "$E2E_MAIN" ] || { echo "$window"; return 0; }
   done
   return 1
 }
 # shown WINDOW: the window is on the screen.
-shown() { xdotool search --onlyvisible --name '^Emblemora  $' | grep -qx "$1"; }
+shown() { x_search --onlyvisible --name '^Emblemora  $' | grep -qx "$1"; }
 hidden() { ! shown "$1"; }
 # focus WINDOW: gives it the keyboard, once the server shows it.
 focus() { wait_for 10 xdotool windowfocus --sync "$1" || fail "window $1 could not take the focus"; }
-save_dialog() { xdotool search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
+save_dialog() { x_search --onlyvisible --name '^Save File As$' | head -n1 | grep .; }
 # has_keyboard WINDOW NAME: the keyboard's focus is on WINDOW, still the window named NAME.
 has_keyboard() {
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]

@@ -52,6 +52,23 @@ wait_for() {
   done
 }
 
+# x_search ARGS...: the windows `xdotool search ARGS` finds. xdotool ends on X's BadWindow error when
+# a window it walks past is destroyed meanwhile (a box closing, a program ending): it is asked again.
+x_search() {
+  local errors="$E2E_WORK/x-search.$BASHPID" found status
+  for _ in $(seq 10); do
+    found="$(xdotool search "$@" 2>"$errors")" && status=0 || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q "^X Error of failed request" "$errors"; then
+      rm -f "$errors"
+      [ -z "$found" ] || printf '%s\n' "$found"
+      return "$status"
+    fi
+  done
+  echo "xdotool search $*: $(head -n1 "$errors") in each of 10 tries" >&2
+  rm -f "$errors"
+  return 1
+}
+
 # e2e_start_xvfb: a private X server on a display number it chooses itself; exports DISPLAY.
 e2e_start_xvfb() {
   exec 3<> <(:)
@@ -83,7 +100,7 @@ e2e_start_program() {
 }
 
 # e2e_main_window: the id of the program's visible main window.
-e2e_main_window() { xdotool search --onlyvisible --name '^Emblemora  $' | head -n1; }
+e2e_main_window() { x_search --onlyvisible --name '^Emblemora  $' | head -n1; }
 
 # e2e_editor_started: the host has handled the scripted editor's start-up reports, which the scripted
 # player follows with a request answered through the bitmap movie; e2e_wait_editor_started waits for it.

@@ -33,7 +33,7 @@ e2e_wait_editor_started
 passed=0
 
 # A picture chosen in the file dialog after the editor's request in capitals; the reply names it.
-picker() { xdotool search --onlyvisible --name '^Select Image$' | head -n1 | grep .; }
+picker() { x_search --onlyvisible --name '^Select Image$' | head -n1 | grep .; }
 import_picture() {
   printf 'FSCommand\t%s\t%s\n' "FNBROWSEIMAGE" "" >>"$E2E_EDITOR_SAYS"
   wait_for 20 picker || fail "no \"Select Image\" dialog for $1"
