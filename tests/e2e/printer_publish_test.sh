@@ -95,6 +95,7 @@ check() {  # check FILE SIZE
   [ -s "$out/$1" ] || fail "$1 was not published"
   logo_alone "$out/$1" "$2" || fail "$1 is not the logo alone at $2: $(identify "$out/$1" 2>&1)"
   check_end "$1"
+  echo "$1: the logo alone at $2"
   passed=$((passed + 1))
 }
 
