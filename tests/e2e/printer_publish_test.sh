@@ -198,16 +198,6 @@ publish logo-own-options.png 360 1140 4200 1140
 check logo-own-options.png 600x400
 [ "$(stat -c %a "$lpoptions_file")" = 600 ] || fail "the user's lpoptions changed its mode to $(stat -c %a "$lpoptions_file")"
 
-# The window other than the main window and the publish dialog that bears their caption: a question.
-question() {
-  local window
-  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
-    [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
-  done
-  return 1
-}
-# The standard message box bears the program's name alone.
-message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 answer_return() { focus "$1"; xdotool key Return; }
 
 # ---- "Yes" to replace a file, then a print that makes no picture: the old file stays ----

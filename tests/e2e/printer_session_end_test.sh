@@ -73,19 +73,10 @@ use_copy() {
   E2E_MAIN="${MAIN_OF[$1]}"
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
-message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 end_copy() {  # end_copy NAME SIGNAL: the copy has ended within a bound, on its own after SIGTERM
   kill -s "$2" "${PID_OF[$1]}"
   wait_for 30 gone "${PID_OF[$1]}" || fail "copy $1 did not end after SIG$2"
   wait "${PID_OF[$1]}" 2>/dev/null || true
-}
-# The question whether to replace the file: the window other than the main window and the dialog.
-question() {
-  local window
-  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
-    [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
-  done
-  return 1
 }
 # publish_over NAME: a PNG publish over an existing file of that name, "Yes" to replacing it; returns
 # once the publish waits for its print.

@@ -22,7 +22,6 @@ export SCRIPTED_PLAYER_SCRIPT="$here/printing_editor.sh"
 options="$HOME/.cups/lpoptions"
 nowhere="$E2E_WORK/dotfiles/lpoptions"
 
-message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 no_message_box() { ! message_box; }
 jobs_on_every_queue() { lpstat -W all -o 2>/dev/null | wc -l; }
 default_printer() { lpstat -d | sed 's/.*: //'; }

@@ -13,6 +13,17 @@ other_window() {
   done
   return 1
 }
+# The window other than the main window and the publish dialog that bears their caption: a question
+# (whether to replace a file).
+question() {
+  local window
+  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
+    [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
+  done
+  return 1
+}
+# The standard message box bears the program's name alone.
+message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 # shown WINDOW: the window is on the screen.
 shown() { x_search --onlyvisible --name '^Emblemora  $' | grep -qx "$1"; }
 hidden() { ! shown "$1"; }
