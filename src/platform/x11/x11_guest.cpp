@@ -25,9 +25,9 @@ enum : long {
 };
 constexpr long kFocusCurrent = 0;
 constexpr std::uint32_t kWithdrawnState = 0;
-// A window manager lets go of a withdrawn window within a few round trips; one that never does is
-// not waited for longer than this.
-constexpr int kWithdrawPatienceMs = 2000;
+// A window manager shows a window it was asked to show, or lets go of a withdrawn one, within a few
+// round trips; one that never does is not waited for longer than this.
+constexpr int kManagerPatienceMs = 2000;
 constexpr int kMostClaims = 20;
 // A compositing manager that showed the window as a top-level of its own a moment before may miss
 // its drawing inside the host, and keep showing the area's old picture (GNOME's mutter does, now and
@@ -53,24 +53,37 @@ struct Look {
   xcb_window_t root = XCB_NONE, parent = XCB_NONE;
   bool hasWmState = false;
   std::uint32_t wmState = kWithdrawnState;
+  bool mapped = false;
 };
 
 Look look(xcb_window_t window) {
   xcb_connection_t* c = x11Connection();
   const auto tree = xcb_query_tree(c, window);
   const auto state = xcb_get_property(c, 0, window, atoms().wmState, atoms().wmState, 0, 2);
+  const auto attributes = xcb_get_window_attributes(c, window);
   Look out;
   const X11Reply<xcb_query_tree_reply_t> treeReply(xcb_query_tree_reply(c, tree, nullptr));
   const X11Reply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
+  const X11Reply<xcb_get_window_attributes_reply_t> attributesReply(
+      xcb_get_window_attributes_reply(c, attributes, nullptr));
   if (!treeReply) return out;
   out.exists = true;
   out.root = treeReply->root;
   out.parent = treeReply->parent;
+  out.mapped = attributesReply && attributesReply->map_state != XCB_MAP_STATE_UNMAPPED;
   if (stateReply && stateReply->format == 32 && xcb_get_property_value_length(stateReply.get()) >= 4) {
     out.hasWmState = true;
     std::memcpy(&out.wmState, xcb_get_property_value(stateReply.get()), 4);
   }
   return out;
+}
+
+// Whether a window manager runs: some client redirects the requests to show top-levels.
+bool managerRuns() {
+  xcb_connection_t* c = x11Connection();
+  const X11Reply<xcb_get_window_attributes_reply_t> root(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x11Root()), nullptr));
+  return root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
 }
 
 // Routes the X events of guest windows, and the XEmbed requests sent to their hosts, to their guests.
@@ -174,9 +187,9 @@ X11Guest::X11Guest(WindowId host, WindowId guest, int width, int height)
   patience_.setSingleShot(true);
   claimSoon_.setSingleShot(true);
   claimSoon_.callOnTimeout(this, &X11Guest::claim);
-  patience_.setInterval(kWithdrawPatienceMs);
+  patience_.setInterval(kManagerPatienceMs);
   connect(&patience_, &QTimer::timeout, this, [this] {
-    if (state_ == State::Withdrawing) takeIn();
+    if (state_ == State::Withdrawing || state_ == State::AwaitingManager) takeIn();
   });
   if (!available()) {
     state_ = State::Gone;
@@ -245,7 +258,22 @@ void X11Guest::claim() {
     if (state_ != State::Withdrawing) withdraw();
     return;
   }
+  // Hidden on the root under a window manager: the player may have just asked to show it, and the
+  // manager, once it gets to that request, would frame the window wherever it is by then, the host
+  // included, and show it outside the host (a box of ours up meanwhile would not keep input from it).
+  // The manager is given the time to show it first; then it is withdrawn as above. One withdrawn by
+  // us is hidden because we hid it.
+  if (!now.mapped && state_ != State::Withdrawing && managerRuns()) {
+    if (state_ != State::AwaitingManager) awaitManager();
+    return;
+  }
   takeIn();
+}
+
+void X11Guest::awaitManager() {
+  ++claims_;
+  state_ = State::AwaitingManager;
+  patience_.start();
 }
 
 void X11Guest::withdraw() {

@@ -60,10 +60,11 @@ class X11Guest : public QObject {
   void focusRequest();
 
  private:
-  enum class State { Claiming, Withdrawing, Embedded, Gone };
+  enum class State { Claiming, AwaitingManager, Withdrawing, Embedded, Gone };
   void claim();
   void claimSoon();
   void takeIn();
+  void awaitManager();
   void withdraw();
   void placeInHost();
   void redraw();
@@ -84,7 +85,7 @@ class X11Guest : public QObject {
   QTimer claimSoon_;  // one look after a burst of events
   bool active_ = false, focused_ = false, modal_ = false;
   bool toldModal_ = false;  // whether the guest was last told MODALITY_ON
-  QTimer patience_;  // how long a window manager gets to let go of the window
+  QTimer patience_;  // how long a window manager gets to show the window, or to let go of it
   std::optional<std::uint32_t> hostEvents_;  // the events Qt chose on the host, to which ours are added
   int answers_ = 0;  // the guest's requests answered since the area last changed
   std::unique_ptr<X11FrameSync> frameSync_;
