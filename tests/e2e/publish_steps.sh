@@ -5,23 +5,20 @@
 # say COMMAND [ARGUMENTS]: the editor sends an FSCommand.
 say() { printf 'FSCommand\t%s\t%s\n' "$1" "${2:-}" >>"$E2E_EDITOR_SAYS"; }
 
-# The program's other visible window captioned as the main window: the publish dialog or an alert.
-other_window() {
+# window_captioned_as_main_but WINDOW...: the program's first visible window captioned as the main
+# window that is none of the windows named.
+window_captioned_as_main_but() {
   local window
   for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
-    [ "$window" = "$E2E_MAIN" ] || { echo "$window"; return 0; }
+    [[ " $* " == *" $window "* ]] || { echo "$window"; return 0; }
   done
   return 1
 }
+# The program's other visible window captioned as the main window: the publish dialog or an alert.
+other_window() { window_captioned_as_main_but "$E2E_MAIN"; }
 # The window other than the main window and the publish dialog that bears their caption: a question
 # (whether to replace a file).
-question() {
-  local window
-  for window in $(x_search --onlyvisible --name '^Emblemora  $'); do
-    [ "$window" = "$E2E_MAIN" ] || [ "$window" = "$PUBLISH_DIALOG" ] || { echo "$window"; return 0; }
-  done
-  return 1
-}
+question() { window_captioned_as_main_but "$E2E_MAIN" "${PUBLISH_DIALOG:-}"; }
 # The standard message box bears the program's name alone.
 message_box() { x_search --onlyvisible --name '^Emblemora$' | head -n1 | grep .; }
 # shown WINDOW: the window is on the screen.
